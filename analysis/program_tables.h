@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Sizes of the program-wide tables.
+inline constexpr int kPulseTableSize = 10001;
+inline constexpr int kTokenTableSize = 1001;
+
+// The values and tables that the program's procedures share. They are all
+// zero when the program starts and are never cleared between captures: each
+// capture overwrites only the entries it reaches.
+struct ProgramTables {
+  std::array<uint16_t, kPulseTableSize> PulseTable{};
+  int32_t PulseCount = 0;
+  std::array<uint16_t, kPulseTableSize> SortedTable{};
+  std::array<uint16_t, kTokenTableSize> TokenTable{};
+  uint8_t TokenCount = 0;  // counts modulo 256
+  std::array<uint8_t, kPulseTableSize> TokenIndexTable{};
+  int32_t Tolerance = 0;
+  int32_t PortNumber = 0;
+  int32_t ConsumedCount = 0;
+  int32_t RestCount = 0;
+};
+
+// The two programs built from this tree: `irdump` and its earlier form
+// `irdump-fixtol` (fixed tolerance, uncorrected counts, one more table row,
+// no conditional block in the table file).
+enum class Build { Irdump, Fixtol };

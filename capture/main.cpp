@@ -1,0 +1,29 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "analysis/program_tables.h"
+#include "capture/main_loop.h"
+#include "capture/serial_port.h"
+#include "screen/presenter.h"
+#include "screen/text_screen.h"
+
+#ifdef IRDUMP_FIXTOL
+constexpr Build kBuild = Build::Fixtol;
+#else
+constexpr Build kBuild = Build::Irdump;
+#endif
+
+int main(int, char** argv) {
+  // The tables are large; they live for the whole run.
+  static ProgramTables tables;
+  TextScreen screen;
+  const std::string title = std::filesystem::path(argv[0]).stem().string();
+  std::unique_ptr<Presenter> presenter = OpenTextScreen(screen, title);
+  std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
+  screen.SetKeyListener([&port] { port->WakeUp(); });
+  const int exit_code = RunMainLoop(tables, screen, *port, kBuild);
+  screen.SetKeyListener({});
+  presenter.reset();  // the window closes at once, the terminal is restored
+  return exit_code;
+}

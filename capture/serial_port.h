@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+// The serial port layer: one port open at a time, polled by the main loop.
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Opens the port that the specification names; 0 when it is open.
+  virtual int OpenPort(std::string_view spec) = 0;
+  // True when at least one received byte waits; a failed query is false.
+  virtual bool ByteWaiting() = 0;
+  // Reads one byte; false (and `byte` unchanged) when none could be read.
+  virtual bool ReadByte(uint8_t& byte) = 0;
+  virtual void ClosePort() = 0;
+  // Sleeps until a received byte may be waiting or WakeUp() was called.
+  // Never waits on the port alone, and never spins on a port that hung up.
+  virtual void WaitForInput() = 0;
+  // Ends a WaitForInput; safe to call from any thread (the screen calls it
+  // whenever it queues a key).
+  virtual void WakeUp() = 0;
+};
+
+// The serial port of this operating system.
+std::unique_ptr<SerialPort> MakeSystemSerialPort();

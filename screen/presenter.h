@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "screen/text_screen.h"
+
+// Shows a TextScreen on the desktop and feeds its keys: a window when one
+// can be opened, the process's terminal otherwise. Destroying it closes the
+// window at once, or restores the terminal.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+};
+
+// OpenTextScreen: opens the window titled `title` (the program's file name
+// without directory and extension); falls back to the terminal and never fails.
+std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen, const std::string& title);
+
+// The two presenters; each returns null when it cannot be opened.
+std::unique_ptr<Presenter> OpenWindowPresenter(TextScreen& screen, const std::string& title);
+std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen);

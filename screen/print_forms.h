@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/print_device.h"
+
+// What follows a printed item.
+enum class Separator { None = 0, LineBreak = 1, NextZone = 2 };
+
+inline constexpr std::string_view kLineBreak = "\r\n";
+inline constexpr int32_t kPrintZoneWidth = 14;
+
+void WriteText(PrintDevice& device, std::string_view text, Separator separator);
+void WriteInt32(PrintDevice& device, int32_t value, Separator separator);
+void WriteUInt16(PrintDevice& device, uint16_t value, Separator separator);
+void WriteUInt8(PrintDevice& device, uint8_t value, Separator separator);
+void WriteReal(PrintDevice& device, double value, Separator separator);
+void WriteLineBreak(PrintDevice& device);
+void WriteField(PrintDevice& device, std::string_view field_template, double value);
+
+std::string DecimalText(int32_t value);
+std::string HexText(int32_t value);
+// The text WriteField writes, for callers that need it as a string.
+std::string FieldText(std::string_view field_template, double value);

@@ -1,0 +1,38 @@
+# Installs the Debian packages named in the arguments that are missing.
+# As root: apt-get update once, then apt-get install -y. Otherwise prints
+# the exact install line and fails, so the caller stops.
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+  else
+    echo "irdump needs these Debian packages. Install them with:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}
+
+# Packages for building and running the programs.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
+# Packages the test suite needs on top.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra xvfb xdotool
+               imagemagick tmux libx11-dev x11-utils)
+
+# configure_and_build <build dir> [cmake options...]
+configure_and_build() {
+  local dir="$1"
+  shift
+  cmake -S "$ROOT" -B "$ROOT/$dir" "$@" >/dev/null
+  cmake --build "$ROOT/$dir" -j "$(nproc)"
+}
