@@ -1,5 +1,9 @@
 include(GNUInstallDirs)
-install(TARGETS irdump irdump-fixtol irsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(program irdump irdump-fixtol irsim)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/irdump.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
