@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "screen/screen_state.h"
+
+// Drawing on a ScreenState; the caller holds the lock.
+
+struct PrintOutcome {
+  int beeps = 0;    // code 7 characters met, to be sounded after the lock is released
+  int scrolls = 0;  // rows the screen moved up
+};
+
+// Fills the whole surface with the background, blanks every cell, puts the
+// cursor home and sets the print column to 0.
+void ClearState(ScreenState& state);
+
+// Prints a run of characters at the cursor: controls 7, 8, 9, 10 and 13,
+// glyphs for all other codes, wrapping after the last column and scrolling
+// at the bottom. A scroll put off by a filled bottom-right cell is made
+// before the first character; an empty run changes nothing.
+PrintOutcome PrintOnState(ScreenState& state, std::string_view text);

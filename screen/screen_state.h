@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "screen/key_queue.h"
+#include "screen/palette.h"
+
+struct Cell {
+  uint8_t code = ' ';
+  uint8_t foreground = 15;
+  uint8_t background = 0;
+};
+
+// Everything the presenters show, guarded by TextScreen's lock.
+struct ScreenState {
+  static constexpr int kColumns = 100;
+  static constexpr int kRows = 37;
+  static constexpr int kCellWidth = 8;
+  static constexpr int kCellHeight = 16;
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+  // Band b covers pixel rows 16 b to 16 b + 15: bands 0 to 36 are the text
+  // rows, band 37 the pixel rows 592 to 599 below them.
+  static constexpr int kBands = kRows + 1;
+  static constexpr int kKeyRing = KeyQueue::kRing;
+
+  std::array<uint8_t, kWidth * kHeight> surface{};  // palette indices, row by row
+  std::array<Rgb, 256> palette{};
+  std::array<Cell, kColumns * kRows> cells{};  // row by row
+  // Bands whose pixels changed since a presenter last took them; the
+  // presenter clears the flags it has copied.
+  std::array<bool, kBands> dirty_bands{};
+  int cursor_row = 0;
+  int cursor_column = 0;
+  uint8_t foreground = 15;
+  uint8_t background = 0;
+  int32_t print_column = 0;
+  // The last cell of the bottom row was filled; the next character scrolls.
+  bool pending_scroll = false;
+  KeyQueue keys;
+};

@@ -1,0 +1,124 @@
+#include "screen/text_screen.h"
+
+#include "screen/line_editor.h"
+#include "screen/screen_printer.h"
+
+TextScreen::TextScreen() : state_(std::make_unique<ScreenState>()) {
+  state_->palette = DefaultPalette();
+  ClearState(*state_);
+}
+
+TextScreen::~TextScreen() = default;
+
+void TextScreen::ClearScreen() {
+  std::lock_guard guard(lock_);
+  ClearState(*state_);
+}
+
+void TextScreen::SetForeground(int32_t colour) {
+  if (colour < 0) return;
+  std::lock_guard guard(lock_);
+  state_->foreground = static_cast<uint8_t>(colour & 0xFF);
+}
+
+void TextScreen::PrintText(std::string_view text) {
+  PrintOutcome outcome;
+  {
+    std::lock_guard guard(lock_);
+    outcome = PrintOnState(*state_, text);
+  }
+  Beep(outcome.beeps);
+}
+
+std::string TextScreen::ReadLine() {
+  std::unique_lock guard(lock_);
+  LineEditor editor(*state_);
+  for (;;) {
+    key_arrived_.wait(guard, [this] { return !state_->keys.Empty(); });
+    const std::string key = KeyText(*state_->keys.Pop());
+    const LineEditor::Step step = editor.HandleKey(*state_, KeyCodeOfText(key));
+    if (step.beeps > 0) {
+      guard.unlock();
+      Beep(step.beeps);
+      guard.lock();
+    }
+    if (step.finished) return editor.Text();
+  }
+}
+
+std::string TextScreen::PollKey() {
+  std::lock_guard guard(lock_);
+  const std::optional<int32_t> code = state_->keys.Pop();
+  return code ? KeyText(*code) : std::string();
+}
+
+int32_t TextScreen::PrintColumn() const {
+  std::lock_guard guard(lock_);
+  return state_->print_column;
+}
+
+void TextScreen::SetPrintColumn(int32_t column) {
+  std::lock_guard guard(lock_);
+  state_->print_column = column;
+}
+
+void TextScreen::QueueKey(int32_t code) {
+  std::function<void()> listener;
+  {
+    std::lock_guard guard(lock_);
+    state_->keys.Push(code);
+    listener = key_listener_;
+  }
+  key_arrived_.notify_all();
+  if (listener) listener();
+}
+
+void TextScreen::SetKeyListener(std::function<void()> listener) {
+  std::lock_guard guard(lock_);
+  key_listener_ = std::move(listener);
+}
+
+void TextScreen::SetBeeper(std::function<void()> beeper) {
+  std::lock_guard guard(lock_);
+  beeper_ = std::move(beeper);
+}
+
+void TextScreen::WithState(const std::function<void(ScreenState&)>& visit) {
+  std::lock_guard guard(lock_);
+  visit(*state_);
+}
+
+std::string TextScreen::RowText(int row) const {
+  std::lock_guard guard(lock_);
+  std::string text;
+  text.reserve(ScreenState::kColumns);
+  for (int column = 0; column < ScreenState::kColumns; ++column) {
+    text.push_back(static_cast<char>(state_->cells[row * ScreenState::kColumns + column].code));
+  }
+  return text;
+}
+
+Cell TextScreen::CellAt(int row, int column) const {
+  std::lock_guard guard(lock_);
+  return state_->cells[row * ScreenState::kColumns + column];
+}
+
+int TextScreen::CursorRow() const {
+  std::lock_guard guard(lock_);
+  return state_->cursor_row;
+}
+
+int TextScreen::CursorColumn() const {
+  std::lock_guard guard(lock_);
+  return state_->cursor_column;
+}
+
+void TextScreen::Beep(int times) const {
+  std::function<void()> beeper;
+  {
+    std::lock_guard guard(lock_);
+    beeper = beeper_;
+  }
+  if (!beeper) return;
+  for (int beep = 0; beep < times; ++beep) beeper();
+}
