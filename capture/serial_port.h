@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -18,10 +19,17 @@ class SerialPort {
   // Sleeps until a received byte may be waiting or WakeUp() was called.
   // Never waits on the port alone, and never spins on a port that hung up.
   virtual void WaitForInput() = 0;
-  // Ends a WaitForInput; safe to call from any thread (the screen calls it
-  // whenever it queues a key).
+  // Ends a WaitForInput, or makes the next one return at once when none is
+  // running (also while the port is closed); safe to call from any thread
+  // (the screen calls it whenever it queues a key).
   virtual void WakeUp() = 0;
 };
 
+// The longest a WaitForInput sleeps when nothing happens: a safety net so
+// that no lost wake-up can ever stall the program.
+inline constexpr std::chrono::milliseconds kInputWaitLimit{100};
+
 // The serial port of this operating system.
 std::unique_ptr<SerialPort> MakeSystemSerialPort();
+// The same with another safety net for WaitForInput.
+std::unique_ptr<SerialPort> MakeSystemSerialPort(std::chrono::milliseconds wait_limit);
