@@ -1,0 +1,460 @@
+#include "screen/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "screen/key_queue.h"
+#include "screen/palette.h"
+#include "screen/tests/support/screen_rows.h"
+
+namespace {
+
+constexpr int kTextPixelRows = ScreenState::kRows * ScreenState::kCellHeight;  // 592
+
+class TextScreenTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    screen_.WithState([&](ScreenState& state) { rows = TrimmedRows(state); });
+    return rows;
+  }
+
+  std::vector<std::string> Pixels(int row, int column) {
+    std::vector<std::string> pixels;
+    screen_.WithState([&](ScreenState& state) { pixels = CellPixels(state, row, column); });
+    return pixels;
+  }
+
+  bool PendingScroll() {
+    bool pending = false;
+    screen_.WithState([&](ScreenState& state) { pending = state.pending_scroll; });
+    return pending;
+  }
+
+  // Rows 0 to 36 labelled "row N"; the cursor ends after "row 36", no scroll yet.
+  void PrintLabelledRows() {
+    for (int row = 0; row < ScreenState::kRows; ++row) {
+      screen_.PrintText("row " + std::to_string(row));
+      if (row < ScreenState::kRows - 1) screen_.PrintText("\r\n");
+    }
+  }
+
+  void PlaceCursor(int row, int column) {
+    screen_.WithState([&](ScreenState& state) {
+      state.cursor_row = row;
+      state.cursor_column = column;
+    });
+  }
+
+  TextScreen screen_;
+};
+
+TEST_F(TextScreenTest, OpensBlankWithCursorHomeWhiteOnBlack) {
+  EXPECT_EQ(Rows(), std::vector<std::string>(ScreenState::kRows, ""));
+  EXPECT_EQ(screen_.CursorRow(), 0);
+  EXPECT_EQ(screen_.CursorColumn(), 0);
+  EXPECT_EQ(screen_.PrintColumn(), 0);
+  EXPECT_EQ(screen_.PollKey(), "");
+  screen_.WithState([](ScreenState& state) {
+    EXPECT_EQ(state.foreground, 15);
+    EXPECT_EQ(state.background, 0);
+    EXPECT_FALSE(state.pending_scroll);
+    EXPECT_TRUE(std::all_of(state.surface.begin(), state.surface.end(),
+                            [](uint8_t pixel) { return pixel == 0; }));
+    EXPECT_EQ(state.palette[15].red, 255);
+    EXPECT_EQ(state.palette[1].blue, 170);
+  });
+}
+
+struct PrintCase {
+  const char* name;
+  std::string text;
+  std::string row0;
+  std::string row1;
+  int cursor_row;
+  int cursor_column;
+};
+
+TEST_F(TextScreenTest, ControlCodesMoveTheCursorAndOtherCodesDrawGlyphs) {
+  const std::string hundred(100, 'x');
+  const std::string glyph_controls = std::string("\x01\x06\x0b\x0c\x0e\x1b\x1f\x7f\xff") + '\0';
+  const std::vector<PrintCase> cases = {
+      {"backspace keeps the character", "ab\b", "ab", "", 0, 1},
+      {"backspace in column 0 does nothing", "\b\bx", "x", "", 0, 1},
+      {"backspace never goes to the row above", "\n\bx", "", "x", 1, 1},
+      {"carriage return", "abc\rX", "Xbc", "", 0, 1},
+      {"line feed returns the carriage", "abc\nX", "abc", "X", 1, 1},
+      {"tab from column 0", "\tx", "        x", "", 0, 9},
+      {"tab from column 3", "abc\tx", "abc     x", "", 0, 9},
+      {"tab from column 8 gives eight blanks", "12345678\tx", "12345678        x", "", 0, 17},
+      {"bell draws nothing", "a\ab", "ab", "", 0, 2},
+      {"other control codes are glyphs", glyph_controls, glyph_controls, "", 0, 10},
+      {"wrap after column 99", hundred + "y", hundred, "y", 1, 1},
+      {"100 characters and a line break leave an empty row", hundred + "\r\nz", hundred, "", 2, 1},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.ClearScreen();
+    screen_.PrintText(c.text);
+    const std::vector<std::string> rows = Rows();
+    EXPECT_EQ(rows[0], c.row0);
+    EXPECT_EQ(rows[1], c.row1);
+    EXPECT_EQ(screen_.CursorRow(), c.cursor_row);
+    EXPECT_EQ(screen_.CursorColumn(), c.cursor_column);
+  }
+}
+
+TEST_F(TextScreenTest, TabAtColumn96DrawsBlanksOnThisRowAndTheNext) {
+  screen_.PrintText(std::string(200, 'y'));
+  PlaceCursor(0, 96);
+  screen_.PrintText("\tb");
+  const std::vector<std::string> rows = Rows();
+  EXPECT_EQ(rows[0], std::string(96, 'y'));
+  EXPECT_EQ(rows[1], "    b" + std::string(95, 'y'));
+  EXPECT_EQ(screen_.CursorRow(), 1);
+  EXPECT_EQ(screen_.CursorColumn(), 5);
+}
+
+struct BottomCase {
+  const char* name;
+  std::vector<std::string> prints;  // after the labelled rows, cursor at row 36 column 6
+  std::string row0;
+  std::string row34;
+  std::string row35;
+  std::string row36;
+  int cursor_column;  // the cursor stays on row 36
+  bool pending;
+};
+
+TEST_F(TextScreenTest, BottomRowScrollsAtOnceOrWhenTheNextPrintStarts) {
+  const std::string full = "row 36" + std::string(94, '#');  // fills row 36 to column 99
+  const std::vector<BottomCase> cases = {
+      {"line break on the bottom row scrolls at once",
+       {"\r\n"},
+       "row 1",
+       "row 35",
+       "row 36",
+       "",
+       0,
+       false},
+      {"a wrapping character scrolls",
+       {std::string(95, '#')},
+       "row 1",
+       "row 35",
+       full,
+       "#",
+       1,
+       false},
+      {"the last cell does not scroll by itself",
+       {std::string(94, '#')},
+       "row 0",
+       "row 34",
+       "row 35",
+       full,
+       99,
+       true},
+      {"the next print scrolls first",
+       {std::string(94, '#'), "Z"},
+       "row 1",
+       "row 35",
+       full,
+       "Z",
+       1,
+       false},
+      {"a later character of the same print scrolls",
+       {std::string(94, '#') + "Z"},
+       "row 1",
+       "row 35",
+       full,
+       "Z",
+       1,
+       false},
+      {"a carriage return scrolls too",
+       {std::string(94, '#'), "\r"},
+       "row 1",
+       "row 35",
+       full,
+       "",
+       0,
+       false},
+      {"a backspace scrolls too",
+       {std::string(94, '#'), "\b"},
+       "row 1",
+       "row 35",
+       full,
+       "",
+       0,
+       false},
+      {"a line break then scrolls twice",
+       {std::string(94, '#'), "\r\n"},
+       "row 2",
+       full,
+       "",
+       "",
+       0,
+       false},
+      {"an empty print changes nothing",
+       {std::string(94, '#'), ""},
+       "row 0",
+       "row 34",
+       "row 35",
+       full,
+       99,
+       true},
+      {"a tab across the last cell",
+       {std::string(90, '#'), "\tZ"},
+       "row 1",
+       "row 35",
+       "row 36" + std::string(90, '#'),
+       "    Z",
+       5,
+       false},
+  };
+  for (const BottomCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.ClearScreen();
+    PrintLabelledRows();
+    for (const std::string& text : c.prints) screen_.PrintText(text);
+    const std::vector<std::string> rows = Rows();
+    EXPECT_EQ(rows[0], c.row0);
+    EXPECT_EQ(rows[34], c.row34);
+    EXPECT_EQ(rows[35], c.row35);
+    EXPECT_EQ(rows[36], c.row36);
+    EXPECT_EQ(screen_.CursorRow(), 36);
+    EXPECT_EQ(screen_.CursorColumn(), c.cursor_column);
+    EXPECT_EQ(PendingScroll(), c.pending);
+  }
+}
+
+// Glyph 'A' of the VGA font in colour 14 (yellow) on 0.
+const std::vector<std::string> kYellowA = {
+    "00000000", "00000000", "000E0000", "00EEE000", "0EE0EE00", "EE000EE0", "EE000EE0", "EEEEEEE0",
+    "EE000EE0", "EE000EE0", "EE000EE0", "EE000EE0", "00000000", "00000000", "00000000", "00000000",
+};
+
+TEST_F(TextScreenTest, DrawnCellIsTheOpaqueGlyphInTheForegroundColour) {
+  screen_.PrintText("\xdb\xdb");  // full blocks in white
+  EXPECT_EQ(Pixels(0, 1), std::vector<std::string>(16, "FFFFFFFF"));
+  screen_.PrintText("\b");
+  screen_.SetForeground(14);
+  screen_.PrintText("A");
+  EXPECT_EQ(Pixels(0, 1), kYellowA);
+  EXPECT_EQ(Pixels(0, 0), std::vector<std::string>(16, "FFFFFFFF"));
+  const Cell cell = screen_.CellAt(0, 1);
+  EXPECT_EQ(cell.code, 'A');
+  EXPECT_EQ(cell.foreground, 14);
+  EXPECT_EQ(cell.background, 0);
+}
+
+TEST_F(TextScreenTest, ScrollMovesPixelsAndLeavesTheRowsBelowTheGrid) {
+  screen_.PrintText("\r\n");
+  screen_.SetForeground(14);
+  screen_.PrintText("A");
+  // Rows 592 to 599 keep the colour of the last clear; mark them to see that
+  // neither printing nor scrolling touches them.
+  screen_.WithState([](ScreenState& state) {
+    std::fill(state.surface.begin() + kTextPixelRows * ScreenState::kWidth, state.surface.end(), 9);
+  });
+  screen_.PrintText(std::string(36, '\n'));  // 35 line feeds to row 36, one scroll
+  EXPECT_EQ(screen_.CellAt(0, 0).code, 'A');
+  EXPECT_EQ(Pixels(0, 0), kYellowA);
+  screen_.WithState([](ScreenState& state) {
+    const auto text_end = state.surface.begin() + kTextPixelRows * ScreenState::kWidth;
+    const auto row36 = text_end - ScreenState::kCellHeight * ScreenState::kWidth;
+    EXPECT_TRUE(std::all_of(row36, text_end, [](uint8_t pixel) { return pixel == 0; }));
+    EXPECT_TRUE(
+        std::all_of(text_end, state.surface.end(), [](uint8_t pixel) { return pixel == 9; }));
+  });
+  screen_.ClearScreen();
+  screen_.WithState([](ScreenState& state) {
+    EXPECT_TRUE(std::all_of(state.surface.begin(), state.surface.end(),
+                            [](uint8_t pixel) { return pixel == 0; }));
+  });
+}
+
+TEST_F(TextScreenTest, SetForegroundTakesLowBitsAndIgnoresNegativeValues) {
+  const std::vector<std::pair<int32_t, uint8_t>> colour_then_drawn = {
+      {3, 3}, {-1, 3}, {261, 5}, {-2147483647 - 1, 5}, {0, 0}, {255, 255},
+  };
+  for (const auto& [colour, drawn] : colour_then_drawn) {
+    screen_.SetForeground(colour);
+    screen_.PrintText("x");
+  }
+  for (int column = 0; column < static_cast<int>(colour_then_drawn.size()); ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(screen_.CellAt(0, column).foreground, colour_then_drawn[column].second);
+    EXPECT_EQ(screen_.CellAt(0, column).background, 0);
+  }
+  EXPECT_EQ(Pixels(0, 4), std::vector<std::string>(16, "00000000"));  // black on black
+}
+
+TEST_F(TextScreenTest, ClearScreenResetsEverythingButTheColours) {
+  screen_.SetForeground(9);
+  PrintLabelledRows();
+  screen_.PrintText(std::string(94, '#'));
+  screen_.SetPrintColumn(42);
+  screen_.ClearScreen();
+  EXPECT_EQ(Rows(), std::vector<std::string>(ScreenState::kRows, ""));
+  EXPECT_EQ(screen_.CursorRow(), 0);
+  EXPECT_EQ(screen_.CursorColumn(), 0);
+  EXPECT_EQ(screen_.PrintColumn(), 0);
+  EXPECT_FALSE(PendingScroll());
+  screen_.PrintText("Z");
+  EXPECT_EQ(Rows()[0], "Z");
+  EXPECT_EQ(screen_.CellAt(0, 0).foreground, 9);
+}
+
+struct DirtyCase {
+  const char* name;
+  std::function<void(TextScreen&)> before;
+  std::function<void(TextScreen&)> change;
+  std::set<int> bands;
+};
+
+TEST_F(TextScreenTest, ChangesMarkTheBandsTheyDraw) {
+  std::set<int> text_bands;
+  for (int band = 0; band < ScreenState::kRows; ++band) text_bands.insert(band);
+  std::set<int> all_bands = text_bands;
+  all_bands.insert(ScreenState::kBands - 1);
+  const auto nothing = [](TextScreen&) {};
+  const std::vector<DirtyCase> cases = {
+      {"a character",
+       [](TextScreen& s) { s.PrintText("\n\n"); },
+       [](TextScreen& s) { s.PrintText("x"); },
+       {2}},
+      {"a wrapping run",
+       nothing,
+       [](TextScreen& s) { s.PrintText(std::string(101, 'x')); },
+       {0, 1}},
+      {"cursor moves only",
+       [](TextScreen& s) { s.PrintText("ab"); },
+       [](TextScreen& s) { s.PrintText("\b\r\n\a"); },
+       {}},
+      {"a scroll", [](TextScreen& s) { s.PrintText(std::string(36, '\n')); },
+       [](TextScreen& s) { s.PrintText("\n"); }, text_bands},
+      {"a clear", nothing, [](TextScreen& s) { s.ClearScreen(); }, all_bands},
+  };
+  for (const DirtyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_.ClearScreen();
+    c.before(screen_);
+    screen_.WithState([](ScreenState& state) { state.dirty_bands.fill(false); });
+    c.change(screen_);
+    std::set<int> dirty;
+    screen_.WithState([&](ScreenState& state) {
+      for (int band = 0; band < ScreenState::kBands; ++band) {
+        if (state.dirty_bands[band]) dirty.insert(band);
+      }
+    });
+    EXPECT_EQ(dirty, c.bands);
+  }
+}
+
+TEST(PaletteTest, HoldsTheVgaDefaultColours) {
+  struct Entry {
+    int index;
+    int red, green, blue;
+  };
+  const std::vector<Entry> entries = {
+      // The 16 EGA colours.
+      {0, 0, 0, 0},
+      {1, 0, 0, 170},
+      {2, 0, 170, 0},
+      {3, 0, 170, 170},
+      {4, 170, 0, 0},
+      {5, 170, 0, 170},
+      {6, 170, 85, 0},
+      {7, 170, 170, 170},
+      {8, 85, 85, 85},
+      {9, 85, 85, 255},
+      {10, 85, 255, 85},
+      {11, 85, 255, 255},
+      {12, 255, 85, 85},
+      {13, 255, 85, 255},
+      {14, 255, 255, 85},
+      {15, 255, 255, 255},
+      // Greys, 6-bit 0, 14, 56, 63.
+      {16, 0, 0, 0},
+      {20, 56, 56, 56},
+      {30, 226, 226, 226},
+      {31, 255, 255, 255},
+      // Hue ramps: bright, pale and palest, then dark and darkest.
+      {32, 0, 0, 255},
+      {37, 255, 0, 190},
+      {40, 255, 0, 0},
+      {44, 255, 255, 0},
+      {55, 0, 64, 255},
+      {56, 125, 125, 255},
+      {80, 182, 182, 255},
+      {104, 0, 0, 113},
+      {128, 56, 56, 113},
+      {176, 0, 0, 64},
+      {247, 44, 48, 64},
+      // Black tail.
+      {248, 0, 0, 0},
+      {255, 0, 0, 0},
+  };
+  const std::array<Rgb, 256> palette = DefaultPalette();
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.index);
+    EXPECT_EQ(palette[e.index].red, e.red);
+    EXPECT_EQ(palette[e.index].green, e.green);
+    EXPECT_EQ(palette[e.index].blue, e.blue);
+  }
+}
+
+TEST_F(TextScreenTest, PollKeyGivesOneOrTwoCharactersPerKey) {
+  const std::vector<std::pair<int32_t, std::string>> keys = {
+      {'a', "a"},           {' ', " "},
+      {27, "\x1b"},         {13, "\r"},
+      {0x84, "\x84"},       {255, "\xff"},
+      {kKeyLeft, "\xffK"},  {ExtendedKeyCode(59), "\xff;"},  // F1
+      {kKeyClose, "\xffk"},
+  };
+  for (const auto& [code, text] : keys) screen_.QueueKey(code);
+  for (const auto& [code, text] : keys) EXPECT_EQ(screen_.PollKey(), text) << code;
+  EXPECT_EQ(screen_.PollKey(), "");
+}
+
+TEST_F(TextScreenTest, KeyQueueKeepsTheFifteenNewestKeys) {
+  for (int count : {15, 16, 40}) {
+    SCOPED_TRACE(count);
+    for (int key = 0; key < count; ++key) screen_.QueueKey('A' + key);
+    std::string taken;
+    for (std::string key = screen_.PollKey(); !key.empty(); key = screen_.PollKey()) taken += key;
+    std::string newest;
+    for (int key = count - 15; key < count; ++key) newest.push_back(static_cast<char>('A' + key));
+    EXPECT_EQ(taken, newest);
+  }
+}
+
+TEST_F(TextScreenTest, ListenerAndBeeperRunWithoutTheLock) {
+  std::string heard;
+  // Both hooks call back into the screen, which would deadlock under the lock.
+  screen_.SetKeyListener([&] { heard += screen_.PollKey(); });
+  int beeps = 0;
+  screen_.SetBeeper([&] { beeps += screen_.CursorRow() + 1; });
+  screen_.QueueKey('k');
+  screen_.QueueKey('x');
+  screen_.PrintText("a\a\ab");
+  EXPECT_EQ(heard, "kx");
+  EXPECT_EQ(beeps, 2);
+  EXPECT_EQ(Rows()[0], "ab");
+}
+
+TEST_F(TextScreenTest, PrintColumnIsKeptByTheCallerNotByPrinting) {
+  EXPECT_EQ(screen_.LineWidth(), 100);
+  screen_.SetPrintColumn(42);
+  PrintDevice& device = screen_;
+  device.WriteRun("abc\r\n");
+  EXPECT_EQ(device.PrintColumn(), 42);
+  EXPECT_EQ(Rows()[0], "abc");
+  EXPECT_EQ(screen_.CursorRow(), 1);
+}
+
+}  // namespace
