@@ -1,0 +1,135 @@
+#include "export/table_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "export/file_device.h"
+#include "screen/print_forms.h"
+
+namespace {
+
+// The table line reads up to TokenTable[TokenCount + 1].
+static_assert(std::numeric_limits<uint8_t>::max() + 1 < kTokenTableSize);
+
+// A low entry reaches this bound and the entries from there on are high.
+constexpr int32_t kHighBound = 256;
+
+struct TableSizes {
+  int32_t low_size;
+  int32_t high_size;
+};
+
+// Length plus tolerance as a signed 32-bit sum; a huge tolerance wraps
+// around instead of overflowing.
+int32_t LowEntry(uint16_t token, int32_t tolerance) {
+  return static_cast<int32_t>(static_cast<uint32_t>(token) + static_cast<uint32_t>(tolerance));
+}
+
+// The high byte plus one, formed in floating point: 1 to 256.
+void WriteHighEntry(PrintDevice& file, uint16_t token) {
+  WriteReal(file, std::floor(token / 256.0) + 1.0, Separator::None);
+}
+
+TableSizes WriteTokenTableLine(PrintDevice& file, const ProgramTables& tables) {
+  const int32_t token_count = tables.TokenCount;
+  WriteText(file, "IR_Tab:\t.db ", Separator::None);
+  int32_t low_size = 0;
+  // The extra entry at TokenCount is looked at as well.
+  for (; low_size <= token_count; ++low_size) {
+    const int32_t entry = LowEntry(tables.TokenTable[low_size], tables.Tolerance);
+    if (entry >= kHighBound) {
+      break;
+    }
+    WriteInt32(file, entry, Separator::None);
+    WriteText(file, ",", Separator::None);
+  }
+  int32_t high_size = low_size;
+  for (; high_size <= token_count - 2; ++high_size) {
+    WriteHighEntry(file, tables.TokenTable[high_size]);
+    WriteText(file, ",", Separator::None);
+  }
+  WriteHighEntry(file, tables.TokenTable[high_size]);
+  // A filler byte keeps the table at an even number of bytes.
+  WriteText(file, high_size % 2 == 0 ? ",0" : "", Separator::LineBreak);
+  return {low_size, high_size};
+}
+
+void WriteConstant(PrintDevice& file, std::string_view name_and_equals, int32_t value) {
+  WriteText(file, ".EQU\t", Separator::None);
+  WriteText(file, name_and_equals, Separator::None);
+  WriteInt32(file, value, Separator::LineBreak);
+}
+
+std::string_view HexPrefix(uint16_t value) {
+  if (value < 0x10) {
+    return "0x000";
+  }
+  if (value < 0x100) {
+    return "0x00";
+  }
+  if (value < 0x1000) {
+    return "0x0";
+  }
+  return "0x";
+}
+
+// Returns the number of items written.
+int32_t WriteListing(PrintDevice& file, const ProgramTables& tables) {
+  WriteText(file, "Ir_Werte:", Separator::None);
+  const int32_t count = std::clamp(tables.PulseCount, 0, kPulseTableSize);
+  for (int32_t n = 0; n < count; ++n) {
+    const uint16_t value = tables.PulseTable[n];
+    WriteText(file, "\t.dw   ", Separator::None);
+    WriteText(file, HexPrefix(value), Separator::None);
+    WriteText(file, HexText(value), Separator::LineBreak);
+  }
+  return count;
+}
+
+void WriteContents(PrintDevice& file, const ProgramTables& tables, Build build) {
+  const TableSizes sizes = WriteTokenTableLine(file, tables);
+  if (build == Build::Irdump) {
+    WriteConstant(file, "Toleranz  = ", tables.Tolerance);
+  }
+  WriteConstant(file, "IR_Low_size  = ", sizes.low_size);
+  WriteConstant(file, "IR_High_size = ", sizes.high_size);
+  WriteText(file, " ", Separator::LineBreak);
+  if (build == Build::Irdump) {
+    WriteText(file, ".ifdef debug", Separator::LineBreak);
+  }
+  const int32_t items = WriteListing(file, tables);
+  if (build == Build::Irdump) {
+    // An assembler finds no ".endif" that follows the label on its line.
+    if (items == 0) {
+      WriteLineBreak(file);
+    }
+    WriteText(file, ".endif", Separator::LineBreak);
+  }
+}
+
+// The screen message may vanish with the window, so it goes to standard error too.
+void ReportFailure(PrintDevice& screen, const std::string& message) {
+  WriteText(screen, message, Separator::LineBreak);
+  std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace
+
+TableFileResult WriteTableFile(const ProgramTables& tables, Build build, PrintDevice& screen,
+                               const std::string& path) {
+  FileDevice file(path);
+  if (!file.IsOpen()) {
+    ReportFailure(screen, "ERROR: opening file " + path);
+    return TableFileResult::OpenFailed;
+  }
+  WriteContents(file, tables, build);
+  if (!file.Close()) {
+    ReportFailure(screen, "ERROR: writing file " + path);
+    return TableFileResult::WriteFailed;
+  }
+  return TableFileResult::Written;
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Assembles the table files of both programs with avra, included in a small
+# host source, with and without the symbol `debug`, and checks that the
+# listing block is assembled exactly when it should be.
+# Usage: avra_assemble_test.sh <build dir>
+set -euo pipefail
+build_dir="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+mkdir "$work/samples"
+IRDUMP_AVRA_SAMPLES_DIR="$work/samples" "$build_dir/tests/avra_samples_test" \
+  --gtest_filter='AvraSamples.*' >"$work/generator.log" || {
+  cat "$work/generator.log"
+  exit 1
+}
+
+# host_source <program> <define debug: 0|1>
+host_source() {
+  echo ".device ATmega8"
+  [ "$2" = 1 ] && echo ".equ debug = 1"
+  cat <<'ASM'
+.cseg
+.org 0
+	rjmp start
+.include "IR_Dump.asm"
+start:
+	ldi r30, low(IR_Tab * 2)
+	ldi r31, high(IR_Tab * 2)
+	ldi r16, IR_Low_size
+	ldi r17, IR_High_size
+ASM
+  [ "$1" = irdump ] && printf '\tldi r18, low(Toleranz)\n'
+  cat <<'ASM'
+.ifdef debug
+	ldi r28, low(Ir_Werte * 2)
+.endif
+	rjmp start
+ASM
+}
+
+# code_words <program> <debug>: assembles and prints the code size in words.
+code_words() {
+  host_source "$1" "$2" >"$work/host.asm"
+  if ! (cd "$work" && avra host.asm >avra.log 2>&1); then
+    echo "FAIL: avra rejects $sample (debug=$2)" >&2
+    cat "$work/avra.log" >&2
+    return 1
+  fi
+  if grep -qE '(Error|Warning) +:' "$work/avra.log" ||
+    ! grep -qx 'Assembly complete with no errors\.' "$work/avra.log"; then
+    echo "FAIL: avra complains about $sample (debug=$2)" >&2
+    cat "$work/avra.log" >&2
+    return 1
+  fi
+  sed -n 's/^ *Code *: *\([0-9]*\) words.*/\1/p' "$work/avra.log"
+}
+
+failures=0
+count=0
+for sample in "$work"/samples/*.asm; do
+  count=$((count + 1))
+  name="$(basename "$sample" .asm)"
+  program="${name%%_*}"
+  cp "$sample" "$work/IR_Dump.asm"
+  items="$(grep -c '\.dw' "$sample" || true)"
+  plain="$(code_words "$program" 0)" || { failures=$((failures + 1)); continue; }
+  debug="$(code_words "$program" 1)" || { failures=$((failures + 1)); continue; }
+  # With debug the listing words and the one ldi of the host are added; the
+  # earlier program has no conditional block, so its listing is always there.
+  if [ "$program" = irdump ]; then
+    expected=$((plain + items + 1))
+  else
+    expected=$((plain + 1))
+  fi
+  if [ "$debug" != "$expected" ]; then
+    echo "FAIL: $name: $plain words without debug, $debug with it, expected $expected" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok: $name ($items listing words, $plain/$debug code words)"
+  fi
+done
+
+if [ "$count" -ne 6 ]; then
+  echo "FAIL: expected 6 sample files, found $count" >&2
+  exit 1
+fi
+exit "$failures"
