@@ -260,7 +260,9 @@ TEST_F(TextScreenTest, ScrollMovesPixelsAndLeavesTheRowsBelowTheGrid) {
   screen_.WithState([](ScreenState& state) {
     std::fill(state.surface.begin() + kTextPixelRows * ScreenState::kWidth, state.surface.end(), 9);
   });
-  screen_.PrintText(std::string(36, '\n'));  // 35 line feeds to row 36, one scroll
+  screen_.PrintText(std::string(35, '\n') + "B");  // on the bottom row
+  screen_.PrintText("\n");                         // scrolls
+  EXPECT_EQ(screen_.CellAt(35, 0).code, 'B');
   EXPECT_EQ(screen_.CellAt(0, 0).code, 'A');
   EXPECT_EQ(Pixels(0, 0), kYellowA);
   screen_.WithState([](ScreenState& state) {
