@@ -1,0 +1,142 @@
+#include "capture/main_loop.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/analysis.h"
+#include "capture/number_input.h"
+#include "capture/store_duration.h"
+#include "export/table_file.h"
+#include "screen/print_forms.h"
+#include "screen/views.h"
+
+namespace {
+
+constexpr std::string_view kPortPrompt = "Bitte Com Port eingeben ";
+constexpr std::string_view kTolerancePrompt = "Toleranz ";
+constexpr std::string_view kToleranceRefused =
+    "Fehler: Die Toleranz muss zwischen 1 und 1073709056 liegen!";
+constexpr std::string_view kOpenFailed = "Fehler: Der Port konnte nicht geoeffnet werden!";
+constexpr std::string_view kCaptureHint =
+    "Taste an der Fernbedienung druecken, danach die SpaceTaste zum Auswerten";
+constexpr std::string_view kPortSettings = ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME";
+constexpr std::string_view kSpaceKey = " ";
+constexpr std::string_view kEscapeKey = "\x1b";
+
+// irdump-fixtol works with this tolerance for the whole run.
+constexpr int32_t kFixedTolerance = 6;
+// The clustering needs a window of at least one count, and its upper bound
+// (the largest count 65535 plus twice the tolerance) must fit 32 bits.
+constexpr int32_t kMinTolerance = 1;
+constexpr int32_t kMaxTolerance = 1073709056;
+
+constexpr int kExitByEscape = 0;
+constexpr int kExitNoTableFile = -1;
+
+enum class WaitOutcome { ByteRead, SpaceBar, Escape };
+enum class CaptureEnd { SpaceBar, Escape };
+
+class MainLoop {
+ public:
+  MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port, Build build,
+           const std::string& table_file)
+      : tables_(tables), screen_(screen), port_(port), build_(build), table_file_(table_file) {}
+
+  int Run() {
+    if (build_ == Build::Fixtol) tables_.Tolerance = kFixedTolerance;
+    for (;;) {
+      AskForSettings();
+      screen_.ClearScreen();
+      // Captures follow each other on the same port until it fails to open.
+      while (OpenForCapture()) {
+        if (Capture() == CaptureEnd::Escape) {
+          port_.ClosePort();
+          return kExitByEscape;
+        }
+        if (!ShowAndWriteResults()) return kExitNoTableFile;
+      }
+    }
+  }
+
+ private:
+  void AskForSettings() {
+    tables_.PortNumber = ReadNumber(screen_, kPortPrompt);
+    if (build_ == Build::Fixtol) return;
+    for (;;) {
+      tables_.Tolerance = ReadNumber(screen_, kTolerancePrompt);
+      if (tables_.Tolerance >= kMinTolerance && tables_.Tolerance <= kMaxTolerance) return;
+      WriteText(screen_, kToleranceRefused, Separator::LineBreak);
+    }
+  }
+
+  // Resets the capture's counters and opens the port; on failure the
+  // message stays on the screen above the prompts that follow.
+  bool OpenForCapture() {
+    tables_.PulseCount = 0;
+    tables_.ConsumedCount = 0;
+    tables_.TokenCount = 0;
+    const std::string spec = "COM" + DecimalText(tables_.PortNumber) + std::string(kPortSettings);
+    if (port_.OpenPort(spec) != 0) {
+      WriteText(screen_, kOpenFailed, Separator::LineBreak);
+      return false;
+    }
+    WriteText(screen_, kCaptureHint, Separator::LineBreak);
+    return true;
+  }
+
+  CaptureEnd Capture() {
+    for (;;) {
+      WaitOutcome outcome = WaitForByte(high_byte_);
+      if (outcome == WaitOutcome::ByteRead) outcome = WaitForByte(low_byte_);
+      // The space bar between the two bytes drops the high byte read.
+      if (outcome == WaitOutcome::Escape) return CaptureEnd::Escape;
+      if (outcome == WaitOutcome::SpaceBar) {
+        port_.ClosePort();
+        return CaptureEnd::SpaceBar;
+      }
+      StoreDuration(tables_, build_, high_byte_, low_byte_);
+      WriteText(screen_, ".", Separator::None);
+    }
+  }
+
+  // The keyboard is looked at only when no received byte waits; when there
+  // is no key either, sleep until a byte or a key may have come.
+  WaitOutcome WaitForByte(uint8_t& byte) {
+    for (;;) {
+      if (port_.ByteWaiting()) {
+        port_.ReadByte(byte);
+        return WaitOutcome::ByteRead;
+      }
+      const std::string key = screen_.PollKey();
+      if (key == kSpaceKey) return WaitOutcome::SpaceBar;
+      if (key == kEscapeKey) return WaitOutcome::Escape;
+      if (key.empty()) port_.WaitForInput();
+    }
+  }
+
+  // False when the table file could not be created.
+  bool ShowAndWriteResults() {
+    ClusterPulses(tables_);
+    ShowTokenTable(tables_, screen_, build_);
+    ClassifyPulses(tables_);
+    ShowPulseSequence(tables_, screen_);
+    return WriteTableFile(tables_, build_, screen_, table_file_) != TableFileResult::OpenFailed;
+  }
+
+  ProgramTables& tables_;
+  TextScreen& screen_;
+  SerialPort& port_;
+  const Build build_;
+  const std::string& table_file_;
+  // A failed read leaves the byte as it was.
+  uint8_t high_byte_ = 0;
+  uint8_t low_byte_ = 0;
+};
+
+}  // namespace
+
+int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port, Build build,
+                const std::string& table_file) {
+  return MainLoop(tables, screen, port, build, table_file).Run();
+}

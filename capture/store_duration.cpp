@@ -1,0 +1,21 @@
+#include "capture/store_duration.h"
+
+namespace {
+
+constexpr uint8_t kRestartHighByte = 255;
+
+uint16_t CorrectedCount(uint16_t count, int32_t index) {
+  const int parity = index & 1;
+  return static_cast<uint16_t>(parity == 0 ? count + 2 : count - 4);
+}
+
+}  // namespace
+
+void StoreDuration(ProgramTables& tables, Build build, uint8_t high_byte, uint8_t low_byte) {
+  if (high_byte == kRestartHighByte) tables.PulseCount = 0;
+  if (tables.PulseCount >= kPulseTableSize) return;
+  const auto count = static_cast<uint16_t>(high_byte * 256 + low_byte);
+  tables.PulseTable[tables.PulseCount] =
+      build == Build::Irdump ? CorrectedCount(count, tables.PulseCount) : count;
+  ++tables.PulseCount;
+}
