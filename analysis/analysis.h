@@ -5,8 +5,9 @@
 // The pulse analysis after each capture. The main loop resets PulseCount,
 // ConsumedCount and TokenCount to 0 before a capture, then calls
 // ClusterPulses and, after the token table view, ClassifyPulses. A PulseCount
-// beyond the table is taken as a full table; nothing reads or writes outside
-// a table.
+// beyond the table is taken as a full table; a negative one clusters like no
+// duration at all and classifies no entry. Nothing reads or writes outside a
+// table.
 
 // Sorts SortedTable entries 0 to PulseCount - 1 ascending.
 void SortPulses(ProgramTables& tables);
