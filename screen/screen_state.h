@@ -23,7 +23,6 @@ struct ScreenState {
   // Band b covers pixel rows 16 b to 16 b + 15: bands 0 to 36 are the text
   // rows, band 37 the pixel rows 592 to 599 below them.
   static constexpr int kBands = kRows + 1;
-  static constexpr int kKeyRing = KeyQueue::kRing;
 
   std::array<uint8_t, kWidth * kHeight> surface{};  // palette indices, row by row
   std::array<Rgb, 256> palette{};
