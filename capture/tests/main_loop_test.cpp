@@ -300,7 +300,22 @@ TEST_F(MainLoopTest, KeyPressedDuringTheAnalysisEndsTheNextCapture) {
   port_.ScriptOpening();
 
   EXPECT_EQ(Run(Build::Irdump), 0);
-  EXPECT_EQ(port_.OpenedSpecs().size(), 3u);
+  // The same port is opened again without prompting.
+  EXPECT_EQ(port_.OpenedSpecs(), std::vector<std::string>(3, "COM3" + kSettings));
+}
+
+TEST_F(MainLoopTest, SpaceBeforeAnyByteAnalysesAnEmptyCapture) {
+  Answer("3");
+  Answer("6");
+  Keys({kSpace, kEscape});
+  port_.ScriptOpening();
+  port_.ScriptOpening();
+
+  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Rows(screen_, 0, 5),
+            (std::vector<std::string>{"Token Zaehler   Zeit", " 0     0         -3.2 uS",
+                                      std::string(93, '_'), "0 0", kCaptureHint}));
+  EXPECT_TRUE(std::filesystem::exists(table_file_));
 }
 
 TEST_F(MainLoopTest, OtherKeysAndTheCloseButtonAreIgnoredDuringACapture) {
