@@ -1,0 +1,68 @@
+#include "capture/port_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "support/pseudo_terminal.h"
+
+namespace {
+
+struct ConfigCase {
+  const char* xdg_config_home;
+  const char* home;
+  std::filesystem::path dir;
+};
+
+TEST(PortConfigDir, PrefersAnAbsoluteXdgConfigHome) {
+  const ConfigCase cases[] = {
+      {"/x/conf", "/home/u", "/x/conf/irdump"},
+      {nullptr, "/home/u", "/home/u/.config/irdump"},
+      {"", "/home/u", "/home/u/.config/irdump"},
+      {"conf", "/home/u", "/home/u/.config/irdump"},
+      {nullptr, nullptr, ""},
+      {"", "", ""},
+      {"conf", "home/u", ""},
+  };
+  for (const ConfigCase& c : cases) {
+    EXPECT_EQ(PortConfigDir(c.xdg_config_home, c.home), c.dir)
+        << (c.xdg_config_home ? c.xdg_config_home : "(unset)") << " "
+        << (c.home ? c.home : "(unset)");
+  }
+}
+
+class PortDevicePathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_.Link("COM3", "/dev/ttyUSB0");
+    home_.Link("COM5", "/nonexistent/ttyUSB9");
+    home_.Link("com4", "/dev/ttyUSB1");
+    home_.Link("COM6x", "/dev/ttyUSB2");
+  }
+  ConfigHome home_;
+};
+
+TEST_F(PortDevicePathTest, OpensTheNamedLinkElseTheNumberedSerialPort) {
+  const std::filesystem::path dir = home_.port_dir();
+  const struct {
+    uint32_t number;
+    std::filesystem::path device;
+  } cases[] = {
+      {3, dir / "COM3"},
+      // A link whose device is gone is still this port's device.
+      {5, dir / "COM5"},
+      // Only the exact name counts.
+      {4, "/dev/ttyS3"},
+      {6, "/dev/ttyS5"},
+      {1, "/dev/ttyS0"},
+      {4294967295u, "/dev/ttyS4294967294"},
+      {0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PortDevicePath(c.number, dir), c.device) << c.number;
+  }
+  EXPECT_EQ(PortDevicePath(3, ""), "/dev/ttyS2");
+  EXPECT_EQ(PortDevicePath(3, home_.port_dir() / "missing"), "/dev/ttyS2");
+}
+
+}  // namespace
