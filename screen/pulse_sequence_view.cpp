@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,7 @@ constexpr int32_t kBaseColour = 14;
 constexpr int32_t kSeparatorColour = 15;
 constexpr int32_t kPairsPerLine = 19;
 constexpr char kRulerField[] = "###";
-const std::string kDividingLine(93, '_');
+constexpr size_t kDividingLineLength = 93;
 
 // A position past the end of the table, reached by the last pair of a full
 // table, shows token index 0.
@@ -35,7 +36,7 @@ void ShowRuler(TextScreen& screen, int32_t& ruler_count) {
     ++ruler_count;
   }
   WriteLineBreak(screen);
-  WriteText(screen, kDividingLine, Separator::LineBreak);
+  WriteText(screen, std::string(kDividingLineLength, '_'), Separator::LineBreak);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,7 +15,7 @@ constexpr double kMicrosecondLimit = 1000.0;
 constexpr double kMillisecondLimit = 999.0;
 constexpr double kMicrosecondsPerMillisecond = 1000.0;
 constexpr char kTimeField[] = "#####.#";
-const std::string kClosingLine(93, '_');
+constexpr size_t kClosingLineLength = 93;
 
 void ShowTokenRow(TextScreen& screen, int32_t index, uint16_t count) {
   screen.SetForeground(kBaseColour - index);
@@ -46,5 +47,5 @@ void ShowTokenTable(const ProgramTables& tables, TextScreen& screen, Build build
     ShowTokenRow(screen, index, tables.TokenTable[index]);
   }
   screen.SetForeground(kHeaderColour);
-  WriteText(screen, kClosingLine, Separator::LineBreak);
+  WriteText(screen, std::string(kClosingLineLength, '_'), Separator::LineBreak);
 }
