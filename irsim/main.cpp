@@ -1,0 +1,50 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "irsim/options.h"
+#include "irsim/replay.h"
+#include "irsim/run.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "irsim: %s\n", message.c_str());
+  return 2;
+}
+
+// The replay's stream, or an error naming the file and line.
+ReplayResult LoadReplay(const Options& options) {
+  std::ifstream file(options.replay_file, std::ios::binary);
+  if (!file) {
+    ReplayResult result;
+    result.error = "cannot read " + options.replay_file + ": " + std::strerror(errno);
+    return result;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ParseReplay(text.str(), options.replay_file, options.format);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const ParsedOptions parsed = ParseOptions(args);
+  if (parsed.help) {
+    std::fputs(HelpText().data(), stdout);
+    return 0;
+  }
+  if (!parsed.error.empty()) return Fail(parsed.error);
+  ReplayResult replay;
+  if (parsed.options.trigger == Trigger::kReplay) {
+    replay = LoadReplay(parsed.options);
+    if (!replay.error.empty()) return Fail(replay.error);
+  }
+  return RunIrsim(parsed.options, replay.counts);
+}

@@ -1,0 +1,145 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "irsim/port_path.h"
+#include "irsim/posix/console_posix.h"
+#include "irsim/posix/pty_link_posix.h"
+#include "irsim/run.h"
+#include "irsim/simulator.h"
+
+namespace {
+
+Nanos Now() {
+  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void Say(const std::string& line) {
+  std::printf("irsim: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void SayAll(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) Say(line);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "irsim: %s\n", message.c_str());
+  return 1;
+}
+
+// Milliseconds for poll: rounded up so that the wake is never early, -1 for
+// no time limit.
+int PollTimeout(std::optional<Nanos> wake, Nanos now) {
+  if (!wake) return -1;
+  const int64_t nanos = (*wake - now).count();
+  if (nanos <= 0) return 0;
+  return static_cast<int>(std::min<int64_t>((nanos + 999'999) / 1'000'000, 60'000));
+}
+
+enum class WriteResult { kDone, kStalled, kFailed };
+
+// Writes what the line may carry now; the pty may take only part of it.
+WriteResult WriteDue(Simulator& simulator, PtyLink& pty, Nanos now) {
+  for (std::span<const uint8_t> due = simulator.Writable(now); !due.empty();
+       due = simulator.Writable(now)) {
+    const ssize_t written = write(pty.master(), due.data(), due.size());
+    if (written > 0) {
+      simulator.Written(static_cast<size_t>(written));
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return WriteResult::kStalled;
+    } else if (errno != EINTR) {
+      return WriteResult::kFailed;
+    }
+  }
+  return WriteResult::kDone;
+}
+
+void HandlePortEvents(Simulator& simulator, PtyLink& pty, Nanos now) {
+  for (const bool opened : pty.ReadPortEvents()) {
+    if (opened) {
+      simulator.PortOpened(now);
+    } else {
+      simulator.PortClosed();
+      if (!simulator.PortInUse()) pty.ForgetListener();
+    }
+  }
+}
+
+void HandleKeys(Simulator& simulator, Console& console) {
+  std::string keys;
+  const bool more = console.ReadKeys(keys);
+  for (const char key : keys) simulator.KeyPressed(key, Now());
+  if (!more) simulator.KeysEnded();
+}
+
+int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
+  bool stalled = false;
+  while (!simulator.Finished() && console.caught_signal() == 0) {
+    const Nanos now = Now();
+    simulator.Advance(now);
+    if (!stalled) {
+      const WriteResult result = WriteDue(simulator, pty, now);
+      if (result == WriteResult::kFailed)
+        return Fail("writing to " + pty.device() + " failed: " + std::strerror(errno));
+      stalled = result == WriteResult::kStalled;
+    }
+    SayAll(simulator.TakeMessages());
+    std::vector<pollfd> fds{
+        {console.signal_fd(), POLLIN, 0},
+        {pty.events(), POLLIN, 0},
+        {pty.master(), static_cast<short>(POLLIN | (stalled ? POLLOUT : 0)), 0}};
+    if (console.key_fd() >= 0) fds.push_back({console.key_fd(), POLLIN, 0});
+    const int timeout = stalled ? -1 : PollTimeout(simulator.NextWake(), Now());
+    if (poll(fds.data(), fds.size(), timeout) < 0) {
+      if (errno == EINTR) continue;
+      return Fail(std::string("poll failed: ") + std::strerror(errno));
+    }
+    if (fds[1].revents & POLLIN) HandlePortEvents(simulator, pty, Now());
+    if (fds[2].revents & POLLOUT) stalled = false;
+    if (fds[2].revents & POLLIN) pty.DrainInput();
+    if (fds.size() > 3 && fds[3].revents & (POLLIN | POLLHUP | POLLERR))
+      HandleKeys(simulator, console);
+  }
+  SayAll(simulator.TakeMessages());
+  return 0;
+}
+
+int Run(const Options& options, const std::vector<uint16_t>& replay, int& signal) {
+  const std::optional<PortPath> path =
+      PortPathFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), options.port);
+  if (!path) return Fail("neither XDG_CONFIG_HOME nor HOME names an absolute directory");
+  Console console(options.trigger == Trigger::kKeys);
+  if (!console.error().empty()) return Fail(console.error());
+  std::string error;
+  const std::unique_ptr<PtyLink> pty = PtyLink::Create(*path, error);
+  if (!pty) return Fail(error);
+  SayAll(BannerLines(options, pty->device(), replay.size()));
+  Simulator simulator(options, replay);
+  simulator.Start(Now());
+  const int code = Serve(simulator, *pty, console);
+  signal = console.caught_signal();
+  return code;
+}
+
+}  // namespace
+
+int RunIrsim(const Options& options, const std::vector<uint16_t>& replay) {
+  int signal = 0;
+  const int code = Run(options, replay, signal);
+  if (signal != 0) {
+    // Everything is cleaned up; end the way the signal would have.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;
+  }
+  return code;
+}
