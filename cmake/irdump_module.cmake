@@ -39,7 +39,9 @@ function(irdump_module)
   foreach(bench ${benches})
     get_filename_component(bench_name ${bench} NAME_WE)
     add_executable(${bench_name} ${bench} ${test_support})
-    target_link_libraries(${bench_name} PRIVATE ${ARG_NAME} benchmark::benchmark benchmark::benchmark_main)
+    # Test support files may use GoogleTest matchers, so benchmarks link it too.
+    target_link_libraries(${bench_name} PRIVATE ${ARG_NAME} GTest::gtest GTest::gmock
+                          benchmark::benchmark benchmark::benchmark_main)
     target_include_directories(${bench_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set_target_properties(${bench_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endforeach()
