@@ -29,15 +29,30 @@ constexpr int kHeight = ScreenState::kHeight;
 constexpr int kBands = ScreenState::kBands;
 constexpr int kBandHeight = ScreenState::kCellHeight;
 
-// SDL falls back to drivers that show nothing on the desktop; they count as
-// a window only when the user asked for them.
-bool IsUsableVideoDriver(const char* driver) {
-  const char* requested = std::getenv("SDL_VIDEODRIVER");
-  if (requested != nullptr && *requested != '\0') return true;
-  for (const char* hidden : {"offscreen", "dummy", "KMSDRM"}) {
-    if (SDL_strcasecmp(driver, hidden) == 0) return false;
+// Whether a video driver shows a window on the desktop. SDL falls back to
+// drivers that show nothing there (offscreen, dummy) or take over the whole
+// console (KMSDRM, evdev); Wayland is tried only inside a Wayland session,
+// where asking costs no error message on the terminal.
+bool IsDesktopDriver(std::string_view driver) {
+  for (std::string_view hidden : {"offscreen", "dummy", "KMSDRM", "evdev"}) {
+    if (driver == hidden) return false;
   }
+  if (driver == "wayland") return std::getenv("WAYLAND_DISPLAY") != nullptr;
   return true;
+}
+
+// Starts SDL's video with the driver the user asked for in SDL_VIDEODRIVER,
+// or else with the first desktop driver that works.
+bool InitVideo() {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (requested != nullptr && *requested != '\0') return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!IsDesktopDriver(driver)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
 }
 
 int BandTop(int band) { return band * kBandHeight; }
@@ -52,6 +67,7 @@ class SdlWindow final : public Presenter {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   ~SdlWindow() override {
+    if (!thread_.joinable()) return;  // never opened
     screen_.SetBeeper({});
     stop_ = true;
     thread_.join();
@@ -85,11 +101,11 @@ class SdlWindow final : public Presenter {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The screen saver is switched off below, so that its setting can be restored.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
       SDL_Quit();
       return false;
     }
-    if (!IsUsableVideoDriver(SDL_GetCurrentVideoDriver()) || !CreateWindowAndTexture()) {
+    if (!CreateWindowAndTexture()) {
       DestroyWindow();
       SDL_Quit();
       return false;
@@ -186,9 +202,14 @@ class SdlWindow final : public Presenter {
 
   bool IsFullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
-  // A failed switch leaves the window as it was.
+  // A failed switch leaves the window as it was. Without a window manager
+  // SDL keeps the full-screen size as the window's, so the size is set back.
   void ToggleFullScreen() {
-    SDL_SetWindowFullscreen(window_, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!IsFullScreen()) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (SDL_SetWindowFullscreen(window_, 0) == 0) {
+      SDL_SetWindowSize(window_, kWidth, kHeight);
+    }
     present_needed_ = true;
   }
 
