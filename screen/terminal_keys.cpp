@@ -80,11 +80,12 @@ Modifiers ModifiersFromParameter(int parameter) {
   return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8)) != 0, .ctrl = (bits & 4) != 0};
 }
 
-// The BIOS has one code per key and modifier; of several modifiers Ctrl wins, then Alt.
+// The BIOS has one code per key and modifier; of several modifiers Alt wins,
+// then Ctrl, as in the window.
 int32_t KeyCode(NamedKey key, Modifiers modifiers) {
   const BiosCodes& codes = kBiosCodes[static_cast<size_t>(key)];
-  if (modifiers.ctrl) return ExtendedKeyCode(codes.ctrl);
   if (modifiers.alt) return ExtendedKeyCode(codes.alt);
+  if (modifiers.ctrl) return ExtendedKeyCode(codes.ctrl);
   if (modifiers.shift) return ExtendedKeyCode(codes.shift);
   return ExtendedKeyCode(codes.plain);
 }
@@ -270,7 +271,7 @@ void KeyDecoder::FeedGround(uint8_t byte, std::vector<int32_t>& keys) {
   if (byte == kEscape) {
     state_ = State::kEscape;
   } else if (byte == 0) {
-    keys.push_back(ExtendedKeyCode(3));  // Ctrl+Space and Ctrl+@, as the BIOS gives Ctrl+2
+    keys.push_back(' ');  // Ctrl+Space, which the window gives as a blank
   } else if (byte == 127 || byte == 8) {
     keys.push_back(8);
   } else if (byte < 0x80) {

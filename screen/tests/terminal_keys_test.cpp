@@ -56,7 +56,7 @@ TEST(KeyDecoderTest, PlainBytesAreCharactersAndControlKeys) {
       {"Backspace as DEL", {"\x7f"}, {8}},
       {"Backspace as BS", {"\b"}, {8}},
       {"Ctrl+A and Ctrl+Z", {"\x01\x1a"}, {1, 26}},
-      {"Ctrl+Space", {std::string(1, '\0')}, {X(3)}},
+      {"Ctrl+Space", {std::string(1, '\0')}, {32}},
   });
 }
 
@@ -182,7 +182,7 @@ TEST(KeyDecoderTest, ModifiersGiveTheBiosShiftCtrlAltCodes) {
        {"\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~"},
        {X(151), X(159), X(153), X(161)}},
       {"Shift leaves the arrows alone", {"\x1b[1;2A"}, {X(72)}},
-      {"Ctrl wins over Shift and Alt", {"\x1b[1;6D\x1b[1;8D"}, {X(115), X(115)}},
+      {"Ctrl wins over Shift, Alt over both", {"\x1b[1;6D\x1b[1;8D"}, {X(115), X(155)}},
       {"Meta counts as Alt", {"\x1b[1;9A"}, {X(152)}},
       {"rxvt Shift, Ctrl, Ctrl+Shift", {"\x1b[11$\x1b[11^\x1b[3@"}, {X(84), X(94), X(147)}},
   });
