@@ -1,12 +1,12 @@
 # irdump_module(NAME <lib> [LINKS <targets>...])
-# Builds every *.cpp of the calling folder (but main*.cpp and the files of
+# Builds every *.cpp of the calling folder (but main.cpp and the files of
 # other platforms) into the library <lib>, and every tests/*_test.cpp into a
 # test program of its own, so that one unfinished test never blocks another.
 # tests/*_bench.cpp become Google Benchmark programs, built but not run.
 function(irdump_module)
   cmake_parse_arguments(ARG "" "NAME" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main[^/]*\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
   else()
