@@ -41,13 +41,16 @@ void ShowKnownTexts(TextScreen& screen) {
 // The surface through the palette, as a binary PPM; written aside and
 // renamed, so that a reader never sees half a file.
 void WriteExpected(TextScreen& screen, const std::filesystem::path& dir) {
-  std::string ppm = "P6\n800 600\n255\n";
-  screen.WithState([&ppm](ScreenState& state) {
+  const std::string header = "P6\n800 600\n255\n";
+  std::string ppm(header.size() + ScreenState::kWidth * ScreenState::kHeight * 3, '\0');
+  ppm.replace(0, header.size(), header);
+  screen.WithState([&ppm, &header](ScreenState& state) {
+    char* out = ppm.data() + header.size();
     for (uint8_t index : state.surface) {
       const Rgb& colour = state.palette[index];
-      ppm += static_cast<char>(colour.red);
-      ppm += static_cast<char>(colour.green);
-      ppm += static_cast<char>(colour.blue);
+      *out++ = static_cast<char>(colour.red);
+      *out++ = static_cast<char>(colour.green);
+      *out++ = static_cast<char>(colour.blue);
     }
   });
   const std::filesystem::path part = dir / "expected.ppm.part";
@@ -61,9 +64,13 @@ int RunKeys(const std::string& title, const std::filesystem::path& dir) {
   ShowKnownTexts(screen);
   WriteExpected(screen, dir);
   std::ofstream keys(dir / "keys.txt");
+  bool shown = true;
   for (;;) {
     const std::string key = screen.PollKey();
     if (key.empty()) {
+      // The picture is written once the keys that came together are handled.
+      if (!shown) WriteExpected(screen, dir);
+      shown = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       continue;
     }
@@ -71,7 +78,7 @@ int RunKeys(const std::string& title, const std::filesystem::path& dir) {
     keys << code << std::endl;
     if (code == kCtrlQ) return 0;
     screen.PrintText(std::to_string(code) + (code == kF2 ? "\a " : " "));
-    WriteExpected(screen, dir);
+    shown = false;
   }
 }
 

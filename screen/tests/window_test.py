@@ -27,6 +27,13 @@ def ext(scan):
     return scan * 256 + 255
 
 
+def without_leak_checks(asan_options):
+    """The X, GL and D-Bus libraries that SDL loads keep memory to the end, and
+    SDL unloads most of them before the leak check runs, so that their reports
+    cannot be told apart by library: leak checks stay with the unit tests."""
+    return ":".join(filter(None, [asan_options, "detect_leaks=0"]))
+
+
 def wait_for(what, check, deadline=DEADLINE):
     """Polls `check` until it returns something true; fails after the deadline."""
     end = time.monotonic() + deadline
@@ -130,6 +137,7 @@ class WindowTest(unittest.TestCase):
                     if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         self.env["DISPLAY"] = self.display
         self.env["SDL_AUDIODRIVER"] = "none"  # no such driver: the beep stays silent
+        self.env["ASAN_OPTIONS"] = without_leak_checks(self.env.get("ASAN_OPTIONS"))
 
     def stop(self):
         for process in (self.probe, self.xvfb):
@@ -164,7 +172,10 @@ class WindowTest(unittest.TestCase):
         return [int(line) for line in path.read_text().split()] if path.exists() else []
 
     def wait_for_codes(self, count):
-        return wait_for(f"{count} key codes", lambda: len(self.codes()) >= count and self.codes())
+        try:
+            return wait_for(f"{count} key codes", lambda: len(self.codes()) >= count)
+        except AssertionError as error:
+            raise AssertionError(f"{error}; got {self.codes()}") from None
 
     def screenshot(self):
         data = subprocess.run(["import", "-window", str(self.window), "-depth", "8", "ppm:-"],
@@ -297,6 +308,7 @@ class NoDisplayTest(unittest.TestCase):
     def which(self, **env):
         base = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        base["ASAN_OPTIONS"] = without_leak_checks(base.get("ASAN_OPTIONS"))
         result = subprocess.run([str(PROBE), "which"], env=dict(base, **env), capture_output=True,
                                 timeout=DEADLINE)
         self.assertEqual(result.returncode, 0, result.stderr)
