@@ -125,11 +125,13 @@ void Simulator::Written(size_t count) {
   }
 }
 
-std::optional<Nanos> Simulator::NextWake() const {
+std::optional<Nanos> Simulator::NextWake(bool line_full) const {
   std::optional<Nanos> wake = next_press_;
   const auto consider = [&wake](Nanos at) { wake = wake ? std::min(*wake, at) : at; };
   const bool on_open = options_.trigger == Trigger::kBurst || options_.trigger == Trigger::kReplay;
-  if (listeners_ > 0 && (Waiting() || (on_open && !sent_since_open_))) {
+  if (listeners_ == 0) return wake;
+  if (on_open && !sent_since_open_) consider(ready_at_);
+  if (Waiting() && !line_full) {
     consider(pacing_ ? std::max(ready_at_, pacer_.NextByteAt()) : ready_at_);
   }
   return wake;

@@ -44,8 +44,9 @@ class Simulator {
   bool Waiting() const { return sent_ < pending_.size(); }
   bool PortInUse() const { return listeners_ > 0; }
 
-  // The next time at which Advance or Writable has more to do, if any.
-  std::optional<Nanos> NextWake() const;
+  // The next time at which Advance or Writable has more to do, if any;
+  // while the line is full only the timers count.
+  std::optional<Nanos> NextWake(bool line_full) const;
   bool Finished() const { return finished_; }
   std::vector<std::string> TakeMessages();
 

@@ -39,6 +39,8 @@ Console::Console(bool keys_send) {
   for (size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], &action, &saved_actions[i]);
   }
+  // A closed output pipe must not kill the program before it removes its link.
+  saved_pipe_action_ = std::signal(SIGPIPE, SIG_IGN);
   SetUpKeys(keys_send);
 }
 
@@ -48,6 +50,7 @@ Console::~Console() {
   for (size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], &saved_actions[i], nullptr);
   }
+  std::signal(SIGPIPE, saved_pipe_action_);
   wake_fd = -1;
   close(signal_pipe_[0]);
   close(signal_pipe_[1]);

@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <csignal>
 #include <string>
 
 // irsim's own terminal and the signals that end it. SIGINT, SIGTERM and
@@ -31,6 +32,7 @@ class Console {
 
   std::string error_;
   int signal_pipe_[2] = {-1, -1};
+  void (*saved_pipe_action_)(int) = nullptr;
   bool reading_keys_ = false;
   bool restore_terminal_ = false;
   termios saved_terminal_{};

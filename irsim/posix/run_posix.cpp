@@ -81,6 +81,28 @@ void HandleKeys(Simulator& simulator, Console& console) {
   if (!more) simulator.KeysEnded();
 }
 
+// The descriptors that the loop waits on, in this order.
+enum Watched { kSignals, kPortEvents, kMaster, kKeys };
+
+// Waits for the next thing to do and hands it to the simulator; false when
+// the wait itself failed.
+bool WaitAndDispatch(Simulator& simulator, PtyLink& pty, Console& console, bool& stalled) {
+  std::vector<pollfd> fds{{console.signal_fd(), POLLIN, 0},
+                          {pty.events(), POLLIN, 0},
+                          {pty.master(), static_cast<short>(POLLIN | (stalled ? POLLOUT : 0)), 0}};
+  if (console.key_fd() >= 0) fds.push_back({console.key_fd(), POLLIN, 0});
+  if (poll(fds.data(), fds.size(), PollTimeout(simulator.NextWake(stalled), Now())) < 0) {
+    return errno == EINTR;
+  }
+  if (fds[kPortEvents].revents & POLLIN) HandlePortEvents(simulator, pty, Now());
+  if (fds[kMaster].revents & POLLOUT) stalled = false;
+  if (fds[kMaster].revents & POLLIN) pty.DrainInput();
+  if (fds.size() > kKeys && fds[kKeys].revents & (POLLIN | POLLHUP | POLLERR)) {
+    HandleKeys(simulator, console);
+  }
+  return true;
+}
+
 int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
   bool stalled = false;
   while (!simulator.Finished() && console.caught_signal() == 0) {
@@ -88,26 +110,15 @@ int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
     simulator.Advance(now);
     if (!stalled) {
       const WriteResult result = WriteDue(simulator, pty, now);
-      if (result == WriteResult::kFailed)
+      if (result == WriteResult::kFailed) {
         return Fail("writing to " + pty.device() + " failed: " + std::strerror(errno));
+      }
       stalled = result == WriteResult::kStalled;
     }
     SayAll(simulator.TakeMessages());
-    std::vector<pollfd> fds{
-        {console.signal_fd(), POLLIN, 0},
-        {pty.events(), POLLIN, 0},
-        {pty.master(), static_cast<short>(POLLIN | (stalled ? POLLOUT : 0)), 0}};
-    if (console.key_fd() >= 0) fds.push_back({console.key_fd(), POLLIN, 0});
-    const int timeout = stalled ? -1 : PollTimeout(simulator.NextWake(), Now());
-    if (poll(fds.data(), fds.size(), timeout) < 0) {
-      if (errno == EINTR) continue;
-      return Fail(std::string("poll failed: ") + std::strerror(errno));
+    if (!WaitAndDispatch(simulator, pty, console, stalled)) {
+      return Fail(std::string("waiting for input failed: ") + std::strerror(errno));
     }
-    if (fds[1].revents & POLLIN) HandlePortEvents(simulator, pty, Now());
-    if (fds[2].revents & POLLOUT) stalled = false;
-    if (fds[2].revents & POLLIN) pty.DrainInput();
-    if (fds.size() > 3 && fds[3].revents & (POLLIN | POLLHUP | POLLERR))
-      HandleKeys(simulator, console);
   }
   SayAll(simulator.TakeMessages());
   return 0;

@@ -46,7 +46,7 @@ TEST(SimulatorTest, KeyPressOnAnOpenPortSendsOneFrameOnceThePortHasSettled) {
   simulator.PortOpened(kOpen);
   simulator.KeyPressed('x', kOpen + milliseconds(1));
   EXPECT_TRUE(Drain(simulator, kReady - Nanos{1}).empty());
-  EXPECT_EQ(simulator.NextWake(), kReady);
+  EXPECT_EQ(simulator.NextWake(false), kReady);
   const std::vector<uint8_t> bytes = Drain(simulator, kReady);
   ASSERT_EQ(bytes.size(), 52u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
@@ -92,7 +92,7 @@ TEST(SimulatorTest, LinePaceCarries3840BytesPerSecond) {
   simulator.Advance(kReady);
   EXPECT_EQ(Drain(simulator, kReady).size(), 1u);
   // The second byte may go 1/3840 s (260417 ns, rounded up) after the first.
-  EXPECT_EQ(simulator.NextWake(), kReady + Nanos{260'417});
+  EXPECT_EQ(simulator.NextWake(false), kReady + Nanos{260'417});
   EXPECT_TRUE(Drain(simulator, kReady + Nanos{260'416}).empty());
   EXPECT_EQ(Drain(simulator, kReady + Nanos{260'417}).size(), 1u);
   EXPECT_EQ(Drain(simulator, kReady + seconds(1)).size(), 3839u);
@@ -138,10 +138,12 @@ TEST(SimulatorTest, TimedFramesCarryTheIdleTimeInTheirRestartValue) {
   simulator.PortOpened(Nanos{0});
   simulator.Start(Nanos{0});
   simulator.Advance(Nanos{0});
-  EXPECT_EQ(simulator.NextWake(), kSettleTime);
+  EXPECT_EQ(simulator.NextWake(false), kSettleTime);
   EXPECT_EQ(Drain(simulator, kSettleTime).size(), 2u * 68);
-  EXPECT_EQ(simulator.NextWake(), seconds(1));
+  EXPECT_EQ(simulator.NextWake(false), seconds(1));
   simulator.Advance(seconds(1));
+  // A full line does not hold up the timer.
+  EXPECT_EQ(simulator.NextWake(true), seconds(2));
   // The first NEC frame ended at 68.0625 ms; 931.9 ms later is 113 units of
   // 8.192 ms.
   const std::vector<uint8_t> second = Drain(simulator, seconds(1));
