@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,8 +22,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kRepaintPeriod = std::chrono::milliseconds(10);
+// The window looks for changes of the surface this often.
+constexpr Uint32 kWatchPeriodMs = 10;
+constexpr int kIdleWakeMs = 1000;
 constexpr int kWidth = ScreenState::kWidth;
 constexpr int kHeight = ScreenState::kHeight;
 constexpr int kBands = ScreenState::kBands;
@@ -69,7 +70,11 @@ class SdlWindow final : public Presenter {
   ~SdlWindow() override {
     if (!thread_.joinable()) return;  // never opened
     screen_.SetBeeper({});
-    stop_ = true;
+    {
+      std::lock_guard guard(wake_lock_);
+      stop_ = true;
+      PushWakeEvent();
+    }
     thread_.join();
   }
 
@@ -114,6 +119,10 @@ class SdlWindow final : public Presenter {
     SDL_DisableScreenSaver();
     SDL_StartTextInput();
     SDL_RaiseWindow(window_);
+    wake_event_ = SDL_RegisterEvents(1);
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0) {
+      timer_ = SDL_AddTimer(kWatchPeriodMs, &SdlWindow::Watch, this);
+    }
     return true;
   }
 
@@ -141,35 +150,60 @@ class SdlWindow final : public Presenter {
   }
 
   void Close() {
+    {
+      std::lock_guard guard(wake_lock_);
+      closing_ = true;  // the watch pushes no more events
+    }
+    if (timer_ != 0) SDL_RemoveTimer(timer_);
     beep_.reset();
     if (screen_saver_was_enabled_) SDL_EnableScreenSaver();
     DestroyWindow();
     SDL_Quit();
   }
 
-  // Waits for events with a timeout, so that an idle window sleeps, and
-  // repaints what changed about every 10 ms.
+  // Sleeps until an event comes: a desktop event, or the wake event of the
+  // watch when the surface changed or a beep waits. The timeout lets SDL keep
+  // the screen saver away on desktops that need it told.
   void Loop() {
-    Clock::time_point next_repaint = Clock::now();
     while (!stop_) {
-      const auto wait =
-          std::chrono::duration_cast<std::chrono::milliseconds>(next_repaint - Clock::now());
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(wait.count(), 0)))) {
+      if (SDL_WaitEventTimeout(&event, kIdleWakeMs)) {
         HandleEvent(event);
         while (SDL_PollEvent(&event)) HandleEvent(event);
       }
       FinishEvents();
       if (const int beeps = beeps_.exchange(0); beeps > 0) Beep(beeps);
-      if (Clock::now() >= next_repaint) {
-        Repaint();
-        next_repaint = Clock::now() + kRepaintPeriod;
-      }
+      Repaint();
     }
   }
 
+  // Runs on SDL's timer thread every 10 ms; asking the screen costs a lock
+  // and a look at its flags, where pumping the desktop's events costs more.
+  static Uint32 Watch(Uint32 period, void* self) {
+    static_cast<SdlWindow*>(self)->WakeWhenChanged();
+    return period;
+  }
+
+  void WakeWhenChanged() {
+    bool changed = beeps_ > 0;
+    screen_.WithState([&changed](ScreenState& state) {
+      for (bool dirty : state.dirty_bands) changed = changed || dirty;
+    });
+    if (!changed || wake_pending_.exchange(true)) return;
+    std::lock_guard guard(wake_lock_);
+    if (!closing_) PushWakeEvent();
+  }
+
+  void PushWakeEvent() {
+    SDL_Event wake{};
+    wake.type = wake_event_;
+    SDL_PushEvent(&wake);
+  }
+
   void HandleEvent(const SDL_Event& event) {
-    if (event.type == SDL_QUIT) {
+    if (event.type == wake_event_) {
+      wake_pending_ = false;  // changes from now on wake the window again
+    } else if (event.type == SDL_QUIT) {
       actions_.codes.push_back(kKeyClose);
     } else if (event.type == SDL_WINDOWEVENT) {
       HandleWindowEvent(event.window.event);
@@ -269,6 +303,12 @@ class SdlWindow final : public Presenter {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> beeps_{0};
+  std::atomic<bool> wake_pending_{false};
+  // Held while pushing the wake event, so that SDL is not shut down meanwhile.
+  std::mutex wake_lock_;
+  bool closing_ = false;
+  Uint32 wake_event_ = SDL_USEREVENT;
+  SDL_TimerID timer_ = 0;
 
   // Used on the window thread only.
   SDL_Window* window_ = nullptr;
