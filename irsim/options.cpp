@@ -267,5 +267,9 @@ Replay formats (# starts a comment in each):
 Keys in irsim's terminal: q quits; so do Ctrl-C, SIGTERM and SIGHUP, and irsim
 removes its link on every way out.
   --help          show this text
+
+Exit status: 0 after q or the end of the keys' input, 1 when the port cannot
+be made or linked, 2 for bad options or a bad replay file; after SIGINT,
+SIGTERM or SIGHUP, that of the signal.
 )";
 }

@@ -53,14 +53,13 @@ def nothing_more(fd, wait=0.3):
 
 
 class IrsimPortCase(unittest.TestCase):
-    """An irsim on COM5 with exact timings; `frame_options` says what it sends."""
+    """An irsim on COM5; `irsim_options` says what it sends."""
 
     def setUp(self):
         self.temp = tempfile.TemporaryDirectory()
         config = os.path.join(self.temp.name, 'cfg')
         self.link = os.path.join(config, 'irdump', 'COM5')
-        self.irsim = Irsim(PROGRAM, config, '--port', '5', '--jitter', '0', '--skew', '0',
-                           *self.frame_options())
+        self.irsim = Irsim(PROGRAM, config, '--port', '5', *self.irsim_options())
         wait_until(lambda: os.path.islink(self.link), what='the link')
 
     def tearDown(self):
@@ -69,8 +68,9 @@ class IrsimPortCase(unittest.TestCase):
 
 
 class PortReadTest(IrsimPortCase):
-    def frame_options(self):
-        return ['--coding', 'sirc', '--address', '1', '--command', '21']
+    def irsim_options(self):
+        return ['--jitter', '0', '--skew', '0', '--coding', 'sirc', '--address', '1',
+                '--command', '21']
 
     def test_one_key_press_gives_a_restart_value_and_one_frame(self):
         fd = open_like_irdump(self.link)
@@ -101,8 +101,9 @@ class FastBurstTest(IrsimPortCase):
     """A burst far larger than the pty's buffers arrives whole and in order."""
     FRAMES = 2000
 
-    def frame_options(self):
-        return ['--coding', 'sirc', '--pace', 'fast', '--burst', str(self.FRAMES)]
+    def irsim_options(self):
+        return ['--jitter', '0', '--skew', '0', '--coding', 'sirc', '--pace', 'fast',
+                '--burst', str(self.FRAMES)]
 
     def test_burst_arrives_whole(self):
         fd = open_like_irdump(self.link)
@@ -117,6 +118,22 @@ class FastBurstTest(IrsimPortCase):
         self.assertEqual([c for c in counts[1:] if c >> 8 == 0xFF], [])
         # Every frame starts with the 2.4 ms leader, 26 values after the last.
         self.assertEqual({counts[1 + 26 * k] for k in range(self.FRAMES)}, {75})
+
+
+class ReplayTest(IrsimPortCase):
+    def irsim_options(self):
+        self.capture = os.path.join(self.temp.name, 'capture.txt')
+        with open(self.capture, 'w') as f:
+            f.write('space 50000\npulse 9000\nspace 4500\npulse 560\n')
+        return ['--replay', self.capture]
+
+    def test_each_opening_gets_the_capture_in_counts(self):
+        # 50 ms of idle line are 6 units of 8.192 ms.
+        for _ in range(2):
+            fd = open_like_irdump(self.link)
+            self.assertEqual(read_counts(fd, 4), [0xFF06, 281, 141, 18])
+            os.close(fd)
+            self.irsim.wait_for_line('COM5 closed')
 
 
 def run_as_nobody_if_root():
