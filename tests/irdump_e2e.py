@@ -1,0 +1,189 @@
+"""Drives the built programs as a user and a measuring microcontroller would.
+
+A pseudo-terminal plays the microcontroller: its slave side is linked as the
+serial port COMn in a private configuration folder, and the test writes the
+duration bytes into its master side. irdump itself runs in a tmux pane of
+100 x 37 cells (its terminal screen), where keys are typed with send-keys and
+the screen is read back with capture-pane.
+"""
+
+import fcntl
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import tty
+
+SCREEN_COLUMNS = 100
+SCREEN_ROWS = 37
+PORT_PROMPT = "Bitte Com Port eingeben "
+TOLERANCE_PROMPT = "Toleranz "
+OPEN_FAILED = "Fehler: Der Port konnte nicht geoeffnet werden!"
+CAPTURE_MESSAGE = "Taste an der Fernbedienung druecken, danach die SpaceTaste zum Auswerten"
+PORT_SETTINGS = ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME"
+
+
+def duration_bytes(counts):
+    """The bytes the microcontroller sends for these counts: high byte first."""
+    return b"".join(bytes([(c >> 8) & 0xFF, c & 0xFF]) for c in counts)
+
+
+def raw_counts_for_stored(stored, corrected):
+    """Raw counts that irdump stores as `stored` (entry 0 first, after a restart)."""
+    if not corrected:
+        return list(stored)
+    return [(v - 2) % 65536 if i % 2 == 0 else (v + 4) % 65536 for i, v in enumerate(stored)]
+
+
+def wait_until(predicate, timeout=10.0, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.02)
+
+
+class Microcontroller:
+    """A pseudo-terminal linked as COM<port> in `config_home`/irdump."""
+
+    def __init__(self, config_home, port):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.master)
+        tty.setraw(self.slave)
+        folder = os.path.join(config_home, "irdump")
+        os.makedirs(folder, exist_ok=True)
+        self.link = os.path.join(folder, f"COM{port}")
+        os.symlink(os.ttyname(self.slave), self.link)
+
+    def send(self, data):
+        view = memoryview(data)
+        while view:
+            written = os.write(self.master, view)
+            view = view[written:]
+
+    def send_counts(self, counts):
+        self.send(duration_bytes(counts))
+
+    def waiting_bytes(self):
+        count = fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0")
+        return int.from_bytes(count, sys.byteorder)
+
+    def wait_until_read(self, timeout=10.0):
+        """Waits until the program has taken every byte sent so far."""
+        wait_until(lambda: self.waiting_bytes() == 0, timeout, "the program to read the bytes")
+
+    def close(self):
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+class TmuxScreen:
+    """One program in a detached tmux session of its own, 100 x 37 cells."""
+
+    def __init__(self, command, cwd, env):
+        self.socket = f"irdump-e2e-{os.getpid()}-{time.monotonic_ns()}"
+        self.exit_file = os.path.join(cwd, ".exit-code")
+        shell = f"{' '.join(command)}; echo $? > {self.exit_file}; sleep 600"
+        self._tmux("new-session", "-d", "-x", str(SCREEN_COLUMNS), "-y", str(SCREEN_ROWS),
+                   "-c", cwd, *self._env_args(env), "sh", "-c", shell)
+
+    @staticmethod
+    def _env_args(env):
+        args = []
+        for key, value in env.items():
+            args += ["-e", f"{key}={value}"]
+        return args
+
+    def _tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                              check=True, capture_output=True, text=True).stdout
+
+    def rows(self):
+        text = self._tmux("capture-pane", "-p", "-t", "0")
+        lines = text.split("\n")[:SCREEN_ROWS]
+        return [line.rstrip() for line in lines] + [""] * (SCREEN_ROWS - len(lines))
+
+    def text(self):
+        return "\n".join(self.rows())
+
+    def wait_for(self, fragment, timeout=10.0):
+        fragment = fragment.rstrip(" ")  # trailing blanks are not read back
+        try:
+            return wait_until(lambda: fragment in self.text(), timeout, repr(fragment))
+        except AssertionError:
+            raise AssertionError(f"timed out waiting for {fragment!r}; screen:\n{self.text()}")
+
+    def lines_starting(self, prefix):
+        return sum(1 for row in self.rows() if row.startswith(prefix.rstrip(" ")))
+
+    def type(self, text):
+        self._tmux("send-keys", "-t", "0", "-l", text)
+
+    def key(self, *names):
+        self._tmux("send-keys", "-t", "0", *names)
+
+    def answer(self, text):
+        self.type(text)
+        self.key("Enter")
+
+    def exit_code(self, timeout=10.0):
+        def read():
+            try:
+                with open(self.exit_file) as f:
+                    content = f.read().strip()
+                return content or None
+            except FileNotFoundError:
+                return None
+        return int(wait_until(read, timeout, "program end"))
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+class Run:
+    """A private working folder, a microcontroller on COM<port> and a program in tmux."""
+
+    def __init__(self, build_dir, program, port=7):
+        self.workdir = tempfile.mkdtemp(prefix="irdump-e2e-")
+        self.config_home = os.path.join(self.workdir, "config")
+        self.port = port
+        self.micro = Microcontroller(self.config_home, port)
+        env = {"XDG_CONFIG_HOME": self.config_home, "HOME": self.workdir, "TERM": "xterm-256color",
+               "DISPLAY": "", "WAYLAND_DISPLAY": "", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        self.screen = TmuxScreen([os.path.join(build_dir, program)], self.workdir, env)
+
+    @property
+    def table_file(self):
+        return os.path.join(self.workdir, "IR_Dump.asm")
+
+    def read_table_file(self):
+        with open(self.table_file, "rb") as f:
+            return f.read()
+
+    def start_capture(self, tolerance="6"):
+        self.screen.wait_for(PORT_PROMPT)
+        self.screen.answer(str(self.port))
+        if tolerance is not None:
+            self.screen.wait_for(TOLERANCE_PROMPT)
+            self.screen.answer(tolerance)
+        self.screen.wait_for(CAPTURE_MESSAGE)
+
+    def close(self):
+        self.screen.close()
+        self.micro.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

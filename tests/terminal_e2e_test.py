@@ -1,0 +1,150 @@
+"""irdump and irdump-fixtol end to end on the terminal screen, with a
+pseudo-terminal playing the measuring microcontroller."""
+
+import os
+import sys
+import unittest
+
+from irdump_e2e import (CAPTURE_MESSAGE, OPEN_FAILED, PORT_PROMPT, TOLERANCE_PROMPT, Run,
+                        raw_counts_for_stored, wait_until)
+
+BUILD_DIR = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
+
+# The capture that runs through every example: 65300 is the restart value.
+EXAMPLE = [65300, 282, 139, 17, 18, 17, 52, 18, 16, 53, 17]
+EXAMPLE_LISTING = ("Ir_Werte:\t.dw   0xFF14\r\n\t.dw   0x011A\r\n\t.dw   0x008B\r\n"
+                   "\t.dw   0x0011\r\n\t.dw   0x0012\r\n\t.dw   0x0011\r\n\t.dw   0x0034\r\n"
+                   "\t.dw   0x0012\r\n\t.dw   0x0010\r\n\t.dw   0x0035\r\n\t.dw   0x0011\r\n")
+EXAMPLE_FILE = {
+    "irdump": ("IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tToleranz  =  6\r\n"
+               ".EQU\tIR_Low_size  =  3\r\n.EQU\tIR_High_size =  3\r\n \r\n.ifdef debug\r\n"
+               + EXAMPLE_LISTING + ".endif\r\n").encode(),
+    "irdump-fixtol": ("IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tIR_Low_size  =  3\r\n"
+                      ".EQU\tIR_High_size =  3\r\n \r\n" + EXAMPLE_LISTING).encode(),
+}
+TABLE_ROWS = ["Token Zaehler   Zeit",
+              " 0     17       540.8 uS",
+              " 1     52         1.6 mS",
+              " 2     139        4.4 mS",
+              " 3     282        9.0 mS"]
+UNDERSCORES = "_" * 93
+SEQUENCE = "4 3  2 0  0 0  1 0  0 1  0 0"
+
+
+def tolerance_for(program):
+    return "6" if program == "irdump" else None
+
+
+class WorkedExample(unittest.TestCase):
+    def test_both_programs_show_the_views_and_write_the_file(self):
+        for program in ("irdump", "irdump-fixtol"):
+            with self.subTest(program=program), Run(BUILD_DIR, program) as run:
+                run.start_capture(tolerance_for(program))
+                run.micro.send_counts(raw_counts_for_stored(EXAMPLE, program == "irdump"))
+                run.screen.wait_for("." * len(EXAMPLE))
+                run.screen.type(" ")
+                run.screen.wait_for(SEQUENCE)
+                rows = run.screen.rows()
+                table = TABLE_ROWS + ([" 4     65300   2089.5 mS"] if program != "irdump" else [])
+                self.assertEqual(rows[:len(table)], table)
+                self.assertEqual(rows[len(table)], UNDERSCORES)
+                self.assertEqual(rows[len(table) + 1], SEQUENCE)
+                # The next capture starts below, on the same port.
+                self.assertEqual(rows[len(table) + 2], CAPTURE_MESSAGE)
+                self.assertEqual(run.read_table_file(), EXAMPLE_FILE[program])
+
+
+class Prompts(unittest.TestCase):
+    def test_a_port_that_cannot_be_opened_asks_again(self):
+        for program in ("irdump", "irdump-fixtol"):
+            with self.subTest(program=program), Run(BUILD_DIR, program) as run:
+                run.screen.wait_for(PORT_PROMPT)
+                run.screen.answer("abc")  # reads as port 0
+                if program == "irdump":
+                    run.screen.wait_for(TOLERANCE_PROMPT)
+                    run.screen.answer("6")
+                run.screen.wait_for(OPEN_FAILED)
+                # The message stays above the new prompt.
+                self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
+                run.screen.answer(f" {run.port}")
+                if program == "irdump":  # irdump-fixtol keeps its tolerance
+                    run.screen.wait_for(TOLERANCE_PROMPT)
+                    run.screen.answer("6")
+                run.screen.wait_for(CAPTURE_MESSAGE)
+                self.assertEqual(run.screen.rows()[0], CAPTURE_MESSAGE)
+
+    def test_irdump_refuses_a_tolerance_the_clustering_cannot_use(self):
+        with Run(BUILD_DIR, "irdump") as run:
+            run.screen.wait_for(PORT_PROMPT)
+            run.screen.answer(str(run.port))
+            run.screen.wait_for(TOLERANCE_PROMPT)
+            run.screen.answer("0")
+            wait_until(lambda: run.screen.lines_starting(TOLERANCE_PROMPT) == 2,
+                       what="the tolerance prompt again")
+            self.assertIn("Toleranz muss", run.screen.text())
+            run.screen.answer("6")
+            run.screen.wait_for(CAPTURE_MESSAGE)
+
+
+class Capture(unittest.TestCase):
+    def test_restart_value_in_the_middle_starts_the_table_again(self):
+        with Run(BUILD_DIR, "irdump-fixtol") as run:
+            run.start_capture(None)
+            run.micro.send_counts([100, 200, 300, 65300, 40, 80])
+            run.screen.wait_for("......")
+            run.screen.type(" ")
+            run.screen.wait_for(CAPTURE_MESSAGE + "\n")
+            listing = run.read_table_file().split(b"Ir_Werte:")[1]
+            self.assertEqual(listing, b"\t.dw   0xFF14\r\n\t.dw   0x0028\r\n\t.dw   0x0050\r\n")
+
+    def test_space_between_the_two_bytes_drops_the_first(self):
+        with Run(BUILD_DIR, "irdump-fixtol") as run:
+            run.start_capture(None)
+            run.micro.send(bytes([0x01, 0x00, 0x02]))
+            run.screen.wait_for(".")
+            run.micro.wait_until_read()
+            run.screen.type(" ")
+            run.screen.wait_for(CAPTURE_MESSAGE + "\n")
+            self.assertTrue(run.read_table_file().endswith(b"Ir_Werte:\t.dw   0x0100\r\n"))
+
+    def test_a_key_pressed_during_the_analysis_ends_the_next_capture(self):
+        with Run(BUILD_DIR, "irdump-fixtol") as run:
+            run.start_capture(None)
+            run.micro.send_counts([300, 20, 20])
+            run.screen.wait_for("...")
+            run.screen.type("  ")
+            # The second space ends the next capture at once, before any byte.
+            wait_until(lambda: run.read_table_file().endswith(b" \r\nIr_Werte:")
+                       if os.path.exists(run.table_file) else False, what="an empty capture")
+
+    def test_escape_ends_the_program_with_exit_code_0(self):
+        with Run(BUILD_DIR, "irdump") as run:
+            run.start_capture()
+            run.screen.key("Escape")
+            self.assertEqual(run.screen.exit_code(), 0)
+
+    def test_a_table_file_that_cannot_be_created_ends_with_minus_1(self):
+        with Run(BUILD_DIR, "irdump") as run:
+            os.mkdir(run.table_file)
+            run.start_capture()
+            run.screen.type(" ")
+            self.assertEqual(run.screen.exit_code(), 255)
+
+    def test_a_flood_of_a_full_table_and_more_loses_nothing(self):
+        counts = [65300] + [20 + (i % 7) * 30 for i in range(10000)]
+        extra = [111, 222, 333]
+        with Run(BUILD_DIR, "irdump-fixtol") as run:
+            run.start_capture(None)
+            run.micro.send_counts(counts + extra)
+            run.micro.wait_until_read(timeout=30)
+            run.screen.type(" ")
+            wait_until(lambda: os.path.exists(run.table_file)
+                       and run.read_table_file().endswith(b"\r\n")
+                       and run.read_table_file().count(b".dw") == len(counts), timeout=30,
+                       what="the full listing")
+            listing = run.read_table_file().split(b"Ir_Werte:")[1].split(b"\r\n")[:-1]
+            self.assertEqual([int(item.split(b"0x")[1], 16) for item in listing], counts)
+
+
+if __name__ == "__main__":
+    unittest.main()
