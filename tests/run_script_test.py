@@ -1,0 +1,60 @@
+"""A newcomer without hardware: ./run, type the announced port number and a
+tolerance, watch the dots of the simulated receiver arrive, press the space
+bar, and the two views and IR_Dump.asm appear."""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+from irdump_e2e import CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT, TmuxScreen, wait_until
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+if len(sys.argv) > 1:
+    sys.argv.pop(1)  # the build folder: ./run always builds and uses build/
+
+
+class RunScript(unittest.TestCase):
+    def setUp(self):
+        self.workdir = tempfile.mkdtemp(prefix="irdump-run-")
+        self.config_home = os.path.join(self.workdir, "config")
+        env = {"XDG_CONFIG_HOME": self.config_home, "HOME": self.workdir,
+               "TERM": "xterm-256color", "DISPLAY": "", "WAYLAND_DISPLAY": "",
+               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "PATH": os.environ["PATH"]}
+        self.screen = TmuxScreen(["bash", os.path.join(ROOT, "run")], self.workdir, env)
+
+    def tearDown(self):
+        self.screen.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def test_first_capture_from_the_simulated_receiver(self):
+        announced = self.screen.wait_for("Press Enter to start it", timeout=240)
+        port = re.search(r"on port (\d+)\.", self.screen.text()).group(1)
+        link = os.path.join(self.config_home, "irdump", f"COM{port}")
+        self.assertTrue(os.path.islink(link), announced)
+        self.screen.key("Enter")
+        self.screen.wait_for(PORT_PROMPT)
+        self.screen.answer(port)
+        self.screen.wait_for(TOLERANCE_PROMPT)
+        self.screen.answer("6")
+        self.screen.wait_for(CAPTURE_MESSAGE)
+        wait_until(lambda: self.screen.text().count(".") >= 60, timeout=15, what="a frame's dots")
+        self.screen.type(" ")
+        self.screen.wait_for("Token Zaehler")
+        table_file = os.path.join(self.workdir, "IR_Dump.asm")
+        wait_until(lambda: os.path.exists(table_file), what="IR_Dump.asm")
+        self.screen.wait_for(CAPTURE_MESSAGE)
+        with open(table_file, "rb") as f:
+            content = f.read()
+        self.assertTrue(content.startswith(b"IR_Tab:\t.db "), content[:40])
+        self.assertIn(b".EQU\tToleranz  =  6\r\n", content)
+        self.screen.key("Escape")
+        self.assertEqual(self.screen.exit_code(), 0)
+        # The receiver ends with irdump and takes its link away.
+        wait_until(lambda: not os.path.lexists(link), what="the receiver's link to go")
+
+
+if __name__ == "__main__":
+    unittest.main()
