@@ -23,7 +23,26 @@ PORT_PROMPT = "Bitte Com Port eingeben "
 TOLERANCE_PROMPT = "Toleranz "
 OPEN_FAILED = "Fehler: Der Port konnte nicht geoeffnet werden!"
 CAPTURE_MESSAGE = "Taste an der Fernbedienung druecken, danach die SpaceTaste zum Auswerten"
-PORT_SETTINGS = ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME"
+
+# The capture that runs through every example: 65300 is the restart value.
+EXAMPLE = [65300, 282, 139, 17, 18, 17, 52, 18, 16, 53, 17]
+EXAMPLE_LISTING = ("Ir_Werte:\t.dw   0xFF14\r\n\t.dw   0x011A\r\n\t.dw   0x008B\r\n"
+                   "\t.dw   0x0011\r\n\t.dw   0x0012\r\n\t.dw   0x0011\r\n\t.dw   0x0034\r\n"
+                   "\t.dw   0x0012\r\n\t.dw   0x0010\r\n\t.dw   0x0035\r\n\t.dw   0x0011\r\n")
+EXAMPLE_FILE = {
+    "irdump": ("IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tToleranz  =  6\r\n"
+               ".EQU\tIR_Low_size  =  3\r\n.EQU\tIR_High_size =  3\r\n \r\n.ifdef debug\r\n"
+               + EXAMPLE_LISTING + ".endif\r\n").encode(),
+    "irdump-fixtol": ("IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tIR_Low_size  =  3\r\n"
+                      ".EQU\tIR_High_size =  3\r\n \r\n" + EXAMPLE_LISTING).encode(),
+}
+TABLE_ROWS = ["Token Zaehler   Zeit",
+              " 0     17       540.8 uS",
+              " 1     52         1.6 mS",
+              " 2     139        4.4 mS",
+              " 3     282        9.0 mS"]
+UNDERSCORES = "_" * 93
+SEQUENCE = "4 3  2 0  0 0  1 0  0 1  0 0"
 
 
 def duration_bytes(counts):

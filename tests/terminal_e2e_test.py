@@ -5,30 +5,11 @@ import os
 import sys
 import unittest
 
-from irdump_e2e import (CAPTURE_MESSAGE, OPEN_FAILED, PORT_PROMPT, TOLERANCE_PROMPT, Run,
+from irdump_e2e import (CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, OPEN_FAILED, PORT_PROMPT,
+                        SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, UNDERSCORES, Run,
                         raw_counts_for_stored, wait_until)
 
 BUILD_DIR = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
-
-# The capture that runs through every example: 65300 is the restart value.
-EXAMPLE = [65300, 282, 139, 17, 18, 17, 52, 18, 16, 53, 17]
-EXAMPLE_LISTING = ("Ir_Werte:\t.dw   0xFF14\r\n\t.dw   0x011A\r\n\t.dw   0x008B\r\n"
-                   "\t.dw   0x0011\r\n\t.dw   0x0012\r\n\t.dw   0x0011\r\n\t.dw   0x0034\r\n"
-                   "\t.dw   0x0012\r\n\t.dw   0x0010\r\n\t.dw   0x0035\r\n\t.dw   0x0011\r\n")
-EXAMPLE_FILE = {
-    "irdump": ("IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tToleranz  =  6\r\n"
-               ".EQU\tIR_Low_size  =  3\r\n.EQU\tIR_High_size =  3\r\n \r\n.ifdef debug\r\n"
-               + EXAMPLE_LISTING + ".endif\r\n").encode(),
-    "irdump-fixtol": ("IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tIR_Low_size  =  3\r\n"
-                      ".EQU\tIR_High_size =  3\r\n \r\n" + EXAMPLE_LISTING).encode(),
-}
-TABLE_ROWS = ["Token Zaehler   Zeit",
-              " 0     17       540.8 uS",
-              " 1     52         1.6 mS",
-              " 2     139        4.4 mS",
-              " 3     282        9.0 mS"]
-UNDERSCORES = "_" * 93
-SEQUENCE = "4 3  2 0  0 0  1 0  0 1  0 0"
 
 
 def tolerance_for(program):

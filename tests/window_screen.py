@@ -1,0 +1,136 @@
+"""Reads the text screen back out of a real window under Xvfb.
+
+Xvfb runs with a screen of exactly 800 x 600 pixels and no window manager,
+so the centred window covers it. A screenshot is cut into the 100 x 37 cells
+of 8 x 16 pixels, and each cell is matched against the glyphs of the font
+table that the program itself is built with.
+"""
+
+import os
+import re
+import subprocess
+
+from irdump_e2e import wait_until
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WIDTH, HEIGHT = 800, 600
+COLUMNS, ROWS = 100, 37
+VGA_COLOURS = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+               (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+               (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+
+def load_font():
+    with open(os.path.join(ROOT, "screen", "vga_font.h")) as f:
+        text = f.read()
+    body = text[text.index("kVgaFont"):]
+    values = [int(v, 16) for v in re.findall(r"0x([0-9a-fA-F]{2})", body)]
+    glyphs = [tuple(values[i * 16:(i + 1) * 16]) for i in range(256)]
+    lookup = {}
+    for code in range(255, -1, -1):  # where glyphs look alike, the lowest code wins...
+        lookup[glyphs[code]] = code
+    lookup[glyphs[32]] = 32  # ...but a blank cell reads as a blank
+    return lookup
+
+
+GLYPH_CODES = load_font()
+
+
+class Xvfb:
+    """A private X server of 800 x 600 pixels."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            self.display = ":" + pipe.readline().strip()
+
+    def env(self):
+        return {"DISPLAY": self.display}
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def screenshot(display):
+    """The screen's pixels as a bytes object of 800 x 600 RGB triples."""
+    result = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8",
+                             "rgb:-"], check=True, capture_output=True)
+    return result.stdout
+
+
+def decode(pixels):
+    """The 37 text rows and the colour index of each cell's glyph (None when blank)."""
+    rows, colours = [], []
+    for row in range(ROWS):
+        text, row_colours = [], []
+        for column in range(COLUMNS):
+            code, colour = decode_cell(pixels, row, column)
+            text.append(chr(code) if 32 <= code < 127 else "?")
+            row_colours.append(colour)
+        rows.append("".join(text).rstrip())
+        colours.append(row_colours)
+    return rows, colours
+
+
+def decode_cell(pixels, row, column):
+    bits, colour = [], None
+    for y in range(16):
+        offset = ((row * 16 + y) * WIDTH + column * 8) * 3
+        line = 0
+        for x in range(8):
+            rgb = tuple(pixels[offset + x * 3:offset + x * 3 + 3])
+            if rgb != (0, 0, 0):
+                line |= 0x80 >> x
+                colour = VGA_COLOURS.index(rgb) if rgb in VGA_COLOURS else -1
+        bits.append(line)
+    return GLYPH_CODES.get(tuple(bits), 0x3F), colour
+
+
+def find_window(display, name, timeout=10.0):
+    env = dict(os.environ, DISPLAY=display)
+
+    def search():
+        result = subprocess.run(["xdotool", "search", "--name", f"^{name}$"], env=env,
+                                capture_output=True, text=True)
+        return result.stdout.split()[0] if result.returncode == 0 and result.stdout else None
+    return wait_until(search, timeout, f"the window {name}")
+
+
+class WindowScreen:
+    """A program in a real window; keys typed with xdotool, text read from pixels."""
+
+    def __init__(self, display, window):
+        self.display = display
+        self.window = window
+        self.env = dict(os.environ, DISPLAY=display)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env,
+                       capture_output=True)
+
+    def rows(self):
+        return decode(screenshot(self.display))[0]
+
+    def text(self):
+        return "\n".join(self.rows())
+
+    def wait_for(self, fragment, timeout=10.0):
+        fragment = fragment.rstrip(" ")  # trailing blanks are not read back
+        try:
+            return wait_until(lambda: fragment in self.text(), timeout, repr(fragment))
+        except AssertionError:
+            raise AssertionError(f"timed out waiting for {fragment!r}; screen:\n{self.text()}")
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.env, check=True)
+
+    def key(self, *names):
+        subprocess.run(["xdotool", "key", "--delay", "20", *names], env=self.env, check=True)
+
+    def answer(self, text):
+        self.type(text)
+        self.key("Return")
