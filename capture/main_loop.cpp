@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/analysis.h"
 #include "capture/number_input.h"
+#include "capture/results.h"
 #include "capture/store_duration.h"
-#include "export/table_file.h"
 #include "screen/print_forms.h"
-#include "screen/views.h"
 
 namespace {
 
@@ -54,7 +52,7 @@ class MainLoop {
           port_.ClosePort();
           return kExitByEscape;
         }
-        if (!ShowAndWriteResults()) return kExitNoTableFile;
+        if (!ShowAndWriteResults(tables_, screen_, build_, table_file_)) return kExitNoTableFile;
       }
     }
   }
@@ -113,15 +111,6 @@ class MainLoop {
       if (key == kEscapeKey) return WaitOutcome::Escape;
       if (key.empty()) port_.WaitForInput();
     }
-  }
-
-  // False when the table file could not be created.
-  bool ShowAndWriteResults() {
-    ClusterPulses(tables_);
-    ShowTokenTable(tables_, screen_, build_);
-    ClassifyPulses(tables_);
-    ShowPulseSequence(tables_, screen_);
-    return WriteTableFile(tables_, build_, screen_, table_file_) != TableFileResult::OpenFailed;
   }
 
   ProgramTables& tables_;
