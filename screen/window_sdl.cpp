@@ -30,6 +30,11 @@ constexpr int kHeight = ScreenState::kHeight;
 constexpr int kBands = ScreenState::kBands;
 constexpr int kBandHeight = ScreenState::kCellHeight;
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 // Whether a video driver shows a window on the desktop. SDL falls back to
 // drivers that show nothing there (offscreen, dummy) or take over the whole
 // console (KMSDRM, evdev); Wayland is tried only inside a Wayland session,
@@ -38,19 +43,19 @@ bool IsDesktopDriver(std::string_view driver) {
   for (std::string_view hidden : {"offscreen", "dummy", "KMSDRM", "evdev"}) {
     if (driver == hidden) return false;
   }
-  if (driver == "wayland") return std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (driver == "wayland") return IsSet("WAYLAND_DISPLAY");
   return true;
 }
 
 // Starts SDL's video with the driver the user asked for in SDL_VIDEODRIVER,
 // or else with the first desktop driver that works.
 bool InitVideo() {
-  const char* requested = std::getenv("SDL_VIDEODRIVER");
-  if (requested != nullptr && *requested != '\0') return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (IsSet("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* driver = SDL_GetVideoDriver(i);
     if (!IsDesktopDriver(driver)) continue;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    // Over an empty SDL_VIDEODRIVER, which would win against a plain hint.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   }
   return false;

@@ -316,8 +316,10 @@ class NoDisplayTest(unittest.TestCase):
         return result.stdout.decode().strip()
 
     def test_no_display_opens_no_window(self):
-        # SDL alone would fall back to its offscreen driver, which shows nothing.
+        # SDL alone would fall back to its offscreen driver, which shows nothing;
+        # empty variables count as unset.
         self.assertEqual(self.which(), "none")
+        self.assertEqual(self.which(DISPLAY="", WAYLAND_DISPLAY="", SDL_VIDEODRIVER=""), "none")
 
     def test_a_driver_the_user_asks_for_is_used(self):
         self.assertEqual(self.which(SDL_VIDEODRIVER="offscreen"), "window")
