@@ -23,6 +23,9 @@ class WindowRun:
         self.micro = Microcontroller(config_home, PORT)
         env = dict(os.environ, XDG_CONFIG_HOME=config_home, HOME=self.workdir, **xvfb.env())
         env.pop("SDL_VIDEODRIVER", None)
+        # The desktop's graphics libraries keep memory until the process ends;
+        # leaks of the program itself are the unit tests' matter.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         self.process = subprocess.Popen([os.path.join(BUILD_DIR, program)], cwd=self.workdir,
                                         env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
