@@ -199,6 +199,10 @@ def foreground_colours(line):
 
 
 def check_texts_and_colours(tmux, run):
+    # The probe may still be printing when its first rows appear.
+    wait_for("the probe's rows and prompt",
+             lambda: tmux.row(4) == "0123456789" * 2
+             and tmux.display("#{cursor_y},#{cursor_x}") == "5,9", run.show)
     expect("row 1", tmux.row(1), ROW_GLYPHS)
     expect("row 3, a full row", tmux.row(3), ROW_WRAPPED)
     expect("row 4, the wrapped rest", tmux.row(4), "0123456789" * 2)
