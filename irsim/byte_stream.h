@@ -17,11 +17,12 @@ inline constexpr Nanos kCountTime{32'000};
 inline constexpr uint16_t kLongestDuration = 0xFEFF;
 
 // The restart value's low byte is the idle time in units of 256 counts
-// (8.192 ms), at most 253: irdump adds 2 to the value it stores first, and
-// 0xFFFE or 0xFFFF would wrap to 0 or 1 there, while its clustering relies on
-// the first value being the largest of the capture.
+// (8.192 ms), at most 240: irdump adds 2 to the value it stores first, and
+// classifies it with that value plus the tolerance taken modulo 65536; kept
+// below the top, the restart value keeps its own token index for tolerances
+// up to 13 counts instead of wrapping round to the shortest token.
 inline constexpr Nanos kIdleUnit = kCountTime * 256;
-inline constexpr uint8_t kLongestIdle = 253;
+inline constexpr uint8_t kLongestIdle = 240;
 
 // The count that irdump shows closest to the time t: round((t + 3.2 us) / 32 us).
 // Negative times give negative counts; callers check the range.

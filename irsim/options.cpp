@@ -211,7 +211,7 @@ marks and spaces of infrared frames over it as the microcontroller does: two
 bytes per duration, high byte first, in timer counts of 32 us (a count c is
 c x 32 - 3.2 us). Every transmission starts with a restart value: high byte
 255, low byte the idle time since the end of the previous transmission in
-units of 256 counts (8.192 ms), from 0 to 253; 253 also stands for longer
+units of 256 counts (8.192 ms), from 0 to 240; 240 also stands for longer
 idle times and for "nothing sent before". Within a transmission (repeat
 frames, the frames of a burst) the pause between two frames is an ordinary
 space.

@@ -19,7 +19,7 @@ TEST(CountOfTest, InvertsTheScreensTimeFormulaRoundingToNearest) {
   for (const auto& c : cases) EXPECT_EQ(CountOf(c.time), c.count) << c.time.count() << " ns";
 }
 
-TEST(RestartValueTest, LowByteIsTheIdleTimeIn8192MicrosecondUnitsUpTo253) {
+TEST(RestartValueTest, LowByteIsTheIdleTimeIn8192MicrosecondUnitsUpTo240) {
   const struct {
     std::optional<Nanos> idle;
     uint16_t value;
@@ -27,10 +27,10 @@ TEST(RestartValueTest, LowByteIsTheIdleTimeIn8192MicrosecondUnitsUpTo253) {
       {Nanos{0}, 0xFF00},
       {microseconds(8191), 0xFF00},
       {microseconds(8192), 0xFF01},
-      {microseconds(8192 * 253), 0xFFFD},
-      {microseconds(8192 * 254), 0xFFFD},
-      {std::chrono::hours(2), 0xFFFD},
-      {std::nullopt, 0xFFFD},
+      {microseconds(8192 * 240), 0xFFF0},
+      {microseconds(8192 * 241), 0xFFF0},
+      {std::chrono::hours(2), 0xFFF0},
+      {std::nullopt, 0xFFF0},
       {Nanos{-5}, 0xFF00},
   };
   for (const auto& c : cases) EXPECT_EQ(RestartValue(c.idle), c.value);

@@ -11,7 +11,7 @@ namespace {
 
 // Counts of 32 us: 9000 us -> 281, 4500 -> 141, 2250 -> 70, 562.5 -> 18,
 // 1687.5 -> 53; 889 -> 28, 1778 -> 56; 2400 -> 75, 1200 -> 38, 600 -> 19.
-constexpr uint16_t kNoIdle = 0xFFFD;
+constexpr uint16_t kNoIdle = 0xFFF0;
 
 std::vector<uint16_t> Repeat(std::vector<uint16_t> unit, int times) {
   std::vector<uint16_t> all;
@@ -119,7 +119,7 @@ TEST(TransmissionTest, RestartValueCarriesTheIdleTime) {
     return BuildTransmission(Coding::kSirc, std::span(&key, 1), 0, idle, exact).counts.front();
   };
   EXPECT_EQ(first(std::chrono::milliseconds(20)), 0xFF02);
-  EXPECT_EQ(first(std::nullopt), 0xFFFD);
+  EXPECT_EQ(first(std::nullopt), 0xFFF0);
 }
 
 TEST(ReceiverTest, SkewLengthensMarksAndShortensSpaces) {
@@ -128,7 +128,7 @@ TEST(ReceiverTest, SkewLengthensMarksAndShortensSpaces) {
   const Transmission sent =
       BuildTransmission(Coding::kSirc, std::span(&key, 1), 0, std::nullopt, skewed);
   EXPECT_EQ(std::vector<uint16_t>(sent.counts.begin(), sent.counts.begin() + 5),
-            (std::vector<uint16_t>{0xFFFD, 77, 17, 40, 17}));
+            (std::vector<uint16_t>{0xFFF0, 77, 17, 40, 17}));
 }
 
 TEST(ReceiverTest, JitterStaysWithinItsBoundsAndFollowsTheSeed) {

@@ -75,7 +75,7 @@ class PortReadTest(IrsimPortCase):
     def test_one_key_press_gives_a_restart_value_and_one_frame(self):
         fd = open_like_irdump(self.link)
         self.irsim.press(b' ')
-        self.assertEqual(read_counts(fd, 26), [0xFFFD] + SIRC_FRAME)
+        self.assertEqual(read_counts(fd, 26), [0xFFF0] + SIRC_FRAME)
         self.assertTrue(nothing_more(fd))
         os.close(fd)
 
@@ -114,7 +114,7 @@ class FastBurstTest(IrsimPortCase):
         counts = read_counts(fd, expected, timeout=30)
         os.close(fd)
         self.assertEqual(len(counts), expected)
-        self.assertEqual(counts[0], 0xFFFD)
+        self.assertEqual(counts[0], 0xFFF0)
         self.assertEqual([c for c in counts[1:] if c >> 8 == 0xFF], [])
         # Every frame starts with the 2.4 ms leader, 26 values after the last.
         self.assertEqual({counts[1 + 26 * k] for k in range(self.FRAMES)}, {75})

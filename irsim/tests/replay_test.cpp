@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"CountsGetARestartValue",
                  "# from the scope\n281 141\n18,53 , 18\n\n",
                  ReplayFormat::kAuto,
-                 {0xFFFD, 281, 141, 18, 53, 18}},
+                 {0xFFF0, 281, 141, 18, 53, 18}},
         GoodCase{"CountsKeepTheirOwnRestartValue",
                  "65298 18 52\n65535 7",
                  ReplayFormat::kCounts,
@@ -39,16 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "space 16777215\r\npulse 9000\r\nspace 4500\r\npulse 560 # stop\r\n"
                  "space 40000\r\ntimeout 125000\r\npulse 9000\r\nspace 2250\r\npulse 560\r\n",
                  ReplayFormat::kAuto,
-                 {0xFFFD, 281, 141, 18, 0xFF14, 281, 70, 18}},
+                 {0xFFF0, 281, 141, 18, 0xFF14, 281, 70, 18}},
         GoodCase{"Mode2AtTheLongestDuration",
                  "pulse 100\nspace 2088930\npulse 100\n",
                  ReplayFormat::kPulse,
-                 {0xFFFD, 3, 65279, 3}},
+                 {0xFFF0, 3, 65279, 3}},
         GoodCase{"SignedWithAndWithoutPlus",
                  "-20000\n+9000 -4500\n560 -1000\n",
                  ReplayFormat::kAuto,
                  {0xFF02, 281, 141, 18}},
-        GoodCase{"SignedForced", "9000\n", ReplayFormat::kSigned, {0xFFFD, 281}}),
+        GoodCase{"SignedForced", "9000\n", ReplayFormat::kSigned, {0xFFF0, 281}}),
     [](const testing::TestParamInfo<GoodCase>& param) { return param.param.name; });
 
 struct BadCase {

@@ -50,7 +50,7 @@ TEST(SimulatorTest, KeyPressOnAnOpenPortSendsOneFrameOnceThePortHasSettled) {
   const std::vector<uint8_t> bytes = Drain(simulator, kReady);
   ASSERT_EQ(bytes.size(), 52u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
-            (std::vector<uint8_t>{0xFF, 0xFD, 0, 75, 0, 19}));
+            (std::vector<uint8_t>{0xFF, 0xF0, 0, 75, 0, 19}));
   EXPECT_FALSE(simulator.Waiting());
 }
 
