@@ -27,7 +27,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
 # Packages the test suite needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra xvfb xdotool
-               imagemagick tmux libx11-dev x11-utils)
+               imagemagick tmux libx11-dev x11-utils x11-xkb-utils
+               desktop-file-utils)
 
 # configure_and_build <build dir> [cmake options...]
 configure_and_build() {

@@ -1,0 +1,14 @@
+# cmake --install puts the three programs and the menu entry in place.
+set -euo pipefail
+build_dir="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+for program in irdump irdump-fixtol irsim; do
+  test -x "$prefix/bin/$program" || { echo "missing $prefix/bin/$program"; exit 1; }
+done
+entry="$prefix/share/applications/irdump.desktop"
+desktop-file-validate "$entry"
+grep -qx "Exec=irdump" "$entry"
+"$prefix/bin/irsim" --help | grep -q -- "--replay"
+echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
