@@ -9,8 +9,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/samples"
-IRDUMP_AVRA_SAMPLES_DIR="$work/samples" "$build_dir/tests/avra_samples_test" \
-  --gtest_filter='AvraSamples.*' >"$work/generator.log" || {
+"$build_dir/tests/avra_samples_probe" "$work/samples" >"$work/generator.log" 2>&1 || {
   cat "$work/generator.log"
   exit 1
 }

@@ -1,10 +1,7 @@
 // Writes the table files that avra_assemble_test.sh hands to the AVR
 // assembler: a typical capture, the worked example and an empty capture,
-// for both programs, into $IRDUMP_AVRA_SAMPLES_DIR. Without that variable
-// there is nothing to do.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+// for both programs, into the folder given as the argument.
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,10 +22,12 @@ struct Sample {
   std::function<std::unique_ptr<ProgramTables>()> capture;
 };
 
-TEST(AvraSamples, WritesEverySampleOfBothPrograms) {
-  const char* dir = std::getenv("IRDUMP_AVRA_SAMPLES_DIR");
-  if (dir == nullptr) {
-    GTEST_SKIP() << "only avra_assemble_test.sh needs the samples";
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: avra_samples_probe <folder>\n");
+    return 2;
   }
   const std::vector<Sample> samples = {
       {"typical", TypicalCapture},
@@ -39,13 +38,14 @@ TEST(AvraSamples, WritesEverySampleOfBothPrograms) {
                                                                {Build::Fixtol, "fixtol"}};
   for (const auto& [build, program] : programs) {
     for (const Sample& sample : samples) {
-      const fs::path path = fs::path(dir) / (program + "_" + sample.name + ".asm");
+      const fs::path path = fs::path(argv[1]) / (program + "_" + sample.name + ".asm");
       MemoryDevice screen(100);
-      EXPECT_EQ(WriteTableFile(*sample.capture(), build, screen, path.string()),
-                TableFileResult::Written)
-          << path;
+      if (WriteTableFile(*sample.capture(), build, screen, path.string()) !=
+          TableFileResult::Written) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        return 1;
+      }
     }
   }
+  return 0;
 }
-
-}  // namespace
