@@ -105,7 +105,39 @@ class Microcontroller:
                 pass
 
 
-class TmuxScreen:
+class Screen:
+    """What the tests read of a screen and type on it; the subclasses say how."""
+
+    ENTER = "Enter"
+
+    def rows(self):
+        raise NotImplementedError
+
+    def type(self, text):
+        raise NotImplementedError
+
+    def key(self, *names):
+        raise NotImplementedError
+
+    def text(self):
+        return "\n".join(self.rows())
+
+    def wait_for(self, fragment, timeout=10.0):
+        fragment = fragment.rstrip(" ")  # trailing blanks are not read back
+        try:
+            return wait_until(lambda: fragment in self.text(), timeout, repr(fragment))
+        except AssertionError:
+            raise AssertionError(f"timed out waiting for {fragment!r}; screen:\n{self.text()}")
+
+    def lines_starting(self, prefix):
+        return sum(1 for row in self.rows() if row.startswith(prefix.rstrip(" ")))
+
+    def answer(self, text):
+        self.type(text)
+        self.key(self.ENTER)
+
+
+class TmuxScreen(Screen):
     """One program in a detached tmux session of its own, 100 x 37 cells."""
 
     def __init__(self, command, cwd, env):
@@ -131,28 +163,12 @@ class TmuxScreen:
         lines = text.split("\n")[:SCREEN_ROWS]
         return [line.rstrip() for line in lines] + [""] * (SCREEN_ROWS - len(lines))
 
-    def text(self):
-        return "\n".join(self.rows())
-
-    def wait_for(self, fragment, timeout=10.0):
-        fragment = fragment.rstrip(" ")  # trailing blanks are not read back
-        try:
-            return wait_until(lambda: fragment in self.text(), timeout, repr(fragment))
-        except AssertionError:
-            raise AssertionError(f"timed out waiting for {fragment!r}; screen:\n{self.text()}")
-
-    def lines_starting(self, prefix):
-        return sum(1 for row in self.rows() if row.startswith(prefix.rstrip(" ")))
-
     def type(self, text):
         self._tmux("send-keys", "-t", "0", "-l", text)
 
     def key(self, *names):
         self._tmux("send-keys", "-t", "0", *names)
 
-    def answer(self, text):
-        self.type(text)
-        self.key("Enter")
 
     def exit_code(self, timeout=10.0):
         def read():

@@ -10,7 +10,7 @@ import os
 import re
 import subprocess
 
-from irdump_e2e import wait_until
+from irdump_e2e import Screen, wait_until
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WIDTH, HEIGHT = 800, 600
@@ -102,8 +102,10 @@ def find_window(display, name, timeout=10.0):
     return wait_until(search, timeout, f"the window {name}")
 
 
-class WindowScreen:
+class WindowScreen(Screen):
     """A program in a real window; keys typed with xdotool, text read from pixels."""
+
+    ENTER = "Return"
 
     def __init__(self, display, window):
         self.display = display
@@ -115,22 +117,8 @@ class WindowScreen:
     def rows(self):
         return decode(screenshot(self.display))[0]
 
-    def text(self):
-        return "\n".join(self.rows())
-
-    def wait_for(self, fragment, timeout=10.0):
-        fragment = fragment.rstrip(" ")  # trailing blanks are not read back
-        try:
-            return wait_until(lambda: fragment in self.text(), timeout, repr(fragment))
-        except AssertionError:
-            raise AssertionError(f"timed out waiting for {fragment!r}; screen:\n{self.text()}")
-
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.env, check=True)
 
     def key(self, *names):
         subprocess.run(["xdotool", "key", "--delay", "20", *names], env=self.env, check=True)
-
-    def answer(self, text):
-        self.type(text)
-        self.key("Return")
