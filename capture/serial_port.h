@@ -9,7 +9,7 @@
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
-  // Opens the port that the specification names; 0 when it is open.
+  // Opens the port that the port specification text names; 0 when it is open.
   virtual int OpenPort(std::string_view spec) = 0;
   // True when at least one received byte waits; a failed query is false.
   virtual bool ByteWaiting() = 0;
