@@ -17,6 +17,10 @@ import termios
 import time
 import tty
 
+# The build folder, given as the first argument (taken off before unittest
+# reads the command line).
+BUILD_DIR = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
+
 SCREEN_COLUMNS = 100
 SCREEN_ROWS = 37
 PORT_PROMPT = "Bitte Com Port eingeben "
@@ -185,16 +189,18 @@ class TmuxScreen(Screen):
 
 
 class Run:
-    """A private working folder, a microcontroller on COM<port> and a program in tmux."""
+    """A private working folder, a microcontroller on COM<port> and a program
+    on a screen: by default a tmux pane; `screen_factory(command, cwd, env)`
+    gives another (a window)."""
 
-    def __init__(self, build_dir, program, port=7):
+    def __init__(self, program, port=7, screen_factory=TmuxScreen):
         self.workdir = tempfile.mkdtemp(prefix="irdump-e2e-")
         self.config_home = os.path.join(self.workdir, "config")
         self.port = port
         self.micro = Microcontroller(self.config_home, port)
         env = {"XDG_CONFIG_HOME": self.config_home, "HOME": self.workdir, "TERM": "xterm-256color",
                "DISPLAY": "", "WAYLAND_DISPLAY": "", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
-        self.screen = TmuxScreen([os.path.join(build_dir, program)], self.workdir, env)
+        self.screen = screen_factory([os.path.join(BUILD_DIR, program)], self.workdir, env)
 
     @property
     def table_file(self):

@@ -5,15 +5,13 @@ bar, and the two views and IR_Dump.asm appear."""
 import os
 import re
 import shutil
-import sys
 import tempfile
 import unittest
 
 from irdump_e2e import CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT, TmuxScreen, wait_until
 
+# ./run always builds and uses build/, whatever build folder the test is given.
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-if len(sys.argv) > 1:
-    sys.argv.pop(1)  # the build folder: ./run always builds and uses build/
 
 
 class RunScript(unittest.TestCase):

@@ -2,24 +2,31 @@
 pseudo-terminal playing the measuring microcontroller."""
 
 import os
-import sys
 import unittest
 
 from irdump_e2e import (CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, OPEN_FAILED, PORT_PROMPT,
-                        SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, UNDERSCORES, Run,
+                        SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, UNDERSCORES, Run, TmuxScreen,
                         raw_counts_for_stored, wait_until)
-
-BUILD_DIR = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 
 
 def tolerance_for(program):
     return "6" if program == "irdump" else None
 
 
-class WorkedExample(unittest.TestCase):
+class OnTheTerminal:
+    """Runs a test case's programs in a tmux pane; the window tests swap the screen."""
+
+    def make_screen(self, command, cwd, env):
+        return TmuxScreen(command, cwd, env)
+
+    def start(self, program):
+        return Run(program, screen_factory=self.make_screen)
+
+
+class WorkedExample(OnTheTerminal, unittest.TestCase):
     def test_both_programs_show_the_views_and_write_the_file(self):
         for program in ("irdump", "irdump-fixtol"):
-            with self.subTest(program=program), Run(BUILD_DIR, program) as run:
+            with self.subTest(program=program), self.start(program) as run:
                 run.start_capture(tolerance_for(program))
                 run.micro.send_counts(raw_counts_for_stored(EXAMPLE, program == "irdump"))
                 run.screen.wait_for("." * len(EXAMPLE))
@@ -35,10 +42,10 @@ class WorkedExample(unittest.TestCase):
                 self.assertEqual(run.read_table_file(), EXAMPLE_FILE[program])
 
 
-class Prompts(unittest.TestCase):
+class Prompts(OnTheTerminal, unittest.TestCase):
     def test_a_port_that_cannot_be_opened_asks_again(self):
         for program in ("irdump", "irdump-fixtol"):
-            with self.subTest(program=program), Run(BUILD_DIR, program) as run:
+            with self.subTest(program=program), self.start(program) as run:
                 run.screen.wait_for(PORT_PROMPT)
                 run.screen.answer("abc")  # reads as port 0
                 if program == "irdump":
@@ -55,7 +62,7 @@ class Prompts(unittest.TestCase):
                 self.assertEqual(run.screen.rows()[0], CAPTURE_MESSAGE)
 
     def test_irdump_refuses_a_tolerance_the_clustering_cannot_use(self):
-        with Run(BUILD_DIR, "irdump") as run:
+        with self.start("irdump") as run:
             run.screen.wait_for(PORT_PROMPT)
             run.screen.answer(str(run.port))
             run.screen.wait_for(TOLERANCE_PROMPT)
@@ -67,9 +74,9 @@ class Prompts(unittest.TestCase):
             run.screen.wait_for(CAPTURE_MESSAGE)
 
 
-class Capture(unittest.TestCase):
+class Capture(OnTheTerminal, unittest.TestCase):
     def test_restart_value_in_the_middle_starts_the_table_again(self):
-        with Run(BUILD_DIR, "irdump-fixtol") as run:
+        with self.start("irdump-fixtol") as run:
             run.start_capture(None)
             run.micro.send_counts([100, 200, 300, 65300, 40, 80])
             run.screen.wait_for("......")
@@ -79,7 +86,7 @@ class Capture(unittest.TestCase):
             self.assertEqual(listing, b"\t.dw   0xFF14\r\n\t.dw   0x0028\r\n\t.dw   0x0050\r\n")
 
     def test_space_between_the_two_bytes_drops_the_first(self):
-        with Run(BUILD_DIR, "irdump-fixtol") as run:
+        with self.start("irdump-fixtol") as run:
             run.start_capture(None)
             run.micro.send(bytes([0x01, 0x00, 0x02]))
             run.screen.wait_for(".")
@@ -89,7 +96,7 @@ class Capture(unittest.TestCase):
             self.assertTrue(run.read_table_file().endswith(b"Ir_Werte:\t.dw   0x0100\r\n"))
 
     def test_a_key_pressed_during_the_analysis_ends_the_next_capture(self):
-        with Run(BUILD_DIR, "irdump-fixtol") as run:
+        with self.start("irdump-fixtol") as run:
             run.start_capture(None)
             run.micro.send_counts([300, 20, 20])
             run.screen.wait_for("...")
@@ -99,13 +106,13 @@ class Capture(unittest.TestCase):
                        if os.path.exists(run.table_file) else False, what="an empty capture")
 
     def test_escape_ends_the_program_with_exit_code_0(self):
-        with Run(BUILD_DIR, "irdump") as run:
+        with self.start("irdump") as run:
             run.start_capture()
             run.screen.key("Escape")
             self.assertEqual(run.screen.exit_code(), 0)
 
     def test_a_table_file_that_cannot_be_created_ends_with_minus_1(self):
-        with Run(BUILD_DIR, "irdump") as run:
+        with self.start("irdump") as run:
             os.mkdir(run.table_file)
             run.start_capture()
             run.screen.type(" ")
@@ -114,7 +121,7 @@ class Capture(unittest.TestCase):
     def test_a_flood_of_a_full_table_and_more_loses_nothing(self):
         counts = [65300] + [20 + (i % 7) * 30 for i in range(10000)]
         extra = [111, 222, 333]
-        with Run(BUILD_DIR, "irdump-fixtol") as run:
+        with self.start("irdump-fixtol") as run:
             run.start_capture(None)
             run.micro.send_counts(counts + extra)
             run.micro.wait_until_read(timeout=30)
