@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@ int main(int, char** argv) {
   TextScreen screen;
   const std::string title = std::filesystem::path(argv[0]).stem().string();
   std::unique_ptr<Presenter> presenter = OpenTextScreen(screen, title);
+  if (!presenter) {
+    // Without any screen the prompts would wait for keys nobody can type.
+    std::fprintf(stderr, "%s: no display for a window and no terminal to show the screen on\n",
+                 title.c_str());
+    return 1;
+  }
   std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
   screen.SetKeyListener([&port] { port->WakeUp(); });
   const int exit_code = RunMainLoop(tables, screen, *port, kBuild);

@@ -14,7 +14,8 @@ class Presenter {
 };
 
 // OpenTextScreen: opens the window titled `title` (the program's file name
-// without directory and extension); falls back to the terminal and never fails.
+// without directory and extension), or falls back to the terminal; null only
+// when there is neither a usable display nor a terminal.
 std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen, const std::string& title);
 
 // The two presenters; each returns null when it cannot be opened.
