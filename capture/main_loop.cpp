@@ -74,8 +74,9 @@ class MainLoop {
     tables_.PulseCount = 0;
     tables_.ConsumedCount = 0;
     tables_.TokenCount = 0;
-    const std::string spec = "COM" + DecimalText(tables_.PortNumber) + std::string(kPortSettings);
-    if (port_.OpenPort(spec) != 0) {
+    const std::string port_spec =
+        "COM" + DecimalText(tables_.PortNumber) + std::string(kPortSettings);
+    if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
       return false;
     }

@@ -10,7 +10,7 @@ class SerialPort {
  public:
   virtual ~SerialPort() = default;
   // Opens the port that the port specification text names; 0 when it is open.
-  virtual int OpenPort(std::string_view spec) = 0;
+  virtual int OpenPort(std::string_view port_spec) = 0;
   // True when at least one received byte waits; a failed query is false.
   virtual bool ByteWaiting() = 0;
   // Reads one byte; false (and `byte` unchanged) when none could be read.

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "capture/port_device.h"
-#include "capture/port_spec.h"
+#include "capture/port_settings.h"
 #include "capture/serial_port.h"
 
 namespace {
@@ -184,9 +184,9 @@ class PosixSerialPort final : public SerialPort {
             wait_limit.count(), 0, 24 * 60 * 60 * 1000))) {}
   ~PosixSerialPort() override { ClosePort(); }
 
-  int OpenPort(std::string_view spec) override {
+  int OpenPort(std::string_view port_spec) override {
     ClosePort();
-    const std::optional<PortSettings> settings = ParsePortSpec(spec);
+    const std::optional<PortSettings> settings = ParsePortSpec(port_spec);
     if (!settings) return 1;
     const std::optional<speed_t> speed = SpeedCode(settings->speed);
     if (!speed) return 1;

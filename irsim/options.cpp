@@ -117,8 +117,8 @@ std::string SetFormat(Options& options, std::string_view value) {
   return {};
 }
 
-const std::array<OptionSpec, 14>& Specs() {
-  static const std::array<OptionSpec, 14> specs{{
+const std::array<OptionSpec, 14>& OptionTable() {
+  static const std::array<OptionSpec, 14> table{{
       {"--port", WholeNumber("--port", &Options::port, 1, 2'147'483'647)},
       {"--coding", SetCoding},
       {"--address", KeyPart("--address", &Options::address)},
@@ -134,7 +134,7 @@ const std::array<OptionSpec, 14>& Specs() {
       {"--format", SetFormat},
       {"--help", nullptr},
   }};
-  return specs;
+  return table;
 }
 
 // The checks that need all options: choices that exclude each other and
@@ -187,15 +187,15 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    const auto spec = std::find_if(Specs().begin(), Specs().end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == Specs().end() || !spec->set) {
+    const auto entry = std::find_if(OptionTable().begin(), OptionTable().end(),
+                                    [&](const OptionSpec& s) { return s.name == name; });
+    if (entry == OptionTable().end() || !entry->set) {
       parsed.error = "unknown option " + Quoted(args[i]) + " (irsim --help lists them)";
     } else if (!value && i + 1 == args.size()) {
       parsed.error = std::string(name) + " needs a value";
     } else {
-      parsed.error = spec->set(parsed.options, value ? *value : args[++i]);
-      given.insert(spec->name);
+      parsed.error = entry->set(parsed.options, value ? *value : args[++i]);
+      given.insert(entry->name);
     }
   }
   if (parsed.error.empty()) parsed.error = CheckTogether(parsed.options, given);

@@ -91,7 +91,7 @@ TEST_F(SerialPosixTest, OpenSetsARawLine) {
 
 TEST_F(SerialPosixTest, OpenSetsTheRequestedSpeedAndStopBits) {
   const struct {
-    const char* spec;
+    const char* port_spec;
     speed_t speed;
     bool two_stop_bits;
   } cases[] = {
@@ -100,10 +100,10 @@ TEST_F(SerialPosixTest, OpenSetsTheRequestedSpeedAndStopBits) {
       {"COM7:", B38400, false},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(port_->OpenPort(c.spec), 0) << c.spec;
+    ASSERT_EQ(port_->OpenPort(c.port_spec), 0) << c.port_spec;
     const termios line = pty_.Line();
-    EXPECT_EQ(cfgetispeed(&line), c.speed) << c.spec;
-    EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.two_stop_bits) << c.spec;
+    EXPECT_EQ(cfgetispeed(&line), c.speed) << c.port_spec;
+    EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.two_stop_bits) << c.port_spec;
     port_->ClosePort();
   }
 }
@@ -114,7 +114,7 @@ TEST_F(SerialPosixTest, OpenFailsWithoutAUsableDevice) {
   home_.Link("COM8", "/nonexistent/ttyUSB0");
   home_.Link("COM9", "/dev/null");
   const struct {
-    const char* spec;
+    const char* port_spec;
     bool line_untouched;
   } cases[] = {
       {"COM0:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME", true},
@@ -129,10 +129,10 @@ TEST_F(SerialPosixTest, OpenFailsWithoutAUsableDevice) {
       {"COM7:38400,N,7,1", false},
   };
   for (const auto& c : cases) {
-    EXPECT_NE(port_->OpenPort(c.spec), 0) << c.spec;
+    EXPECT_NE(port_->OpenPort(c.port_spec), 0) << c.port_spec;
     if (c.line_untouched) {
       const termios line = pty_.Line();
-      EXPECT_EQ(cfgetispeed(&line), static_cast<speed_t>(B9600)) << c.spec;
+      EXPECT_EQ(cfgetispeed(&line), static_cast<speed_t>(B9600)) << c.port_spec;
     }
   }
   // No port was left open: a byte sent now is not seen.

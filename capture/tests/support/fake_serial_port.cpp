@@ -13,12 +13,12 @@ void FakeSerialPort::Deliver(const std::vector<uint8_t>& bytes) {
   if (open_) input_.insert(input_.end(), bytes.begin(), bytes.end());
 }
 
-int FakeSerialPort::OpenPort(std::string_view spec) {
+int FakeSerialPort::OpenPort(std::string_view port_spec) {
   EXPECT_FALSE(open_) << "opened twice";
-  specs_.emplace_back(spec);
+  specs_.emplace_back(port_spec);
   Opening opening;
   if (openings_.empty()) {
-    ADD_FAILURE() << "unscripted OpenPort " << spec;
+    ADD_FAILURE() << "unscripted OpenPort " << port_spec;
   } else {
     opening = std::move(openings_.front());
     openings_.pop_front();

@@ -33,7 +33,7 @@ class FakeSerialPort : public SerialPort {
   // Bytes arriving on the line; they are lost while the port is closed.
   void Deliver(const std::vector<uint8_t>& bytes);
 
-  int OpenPort(std::string_view spec) override;
+  int OpenPort(std::string_view port_spec) override;
   bool ByteWaiting() override;
   bool ReadByte(uint8_t& byte) override;
   void ClosePort() override;

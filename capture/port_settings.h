@@ -25,4 +25,4 @@ struct PortSettings {
 // case): speed, parity (N, E, O), data bits (5 to 8), stop bits (1, 2),
 // followed by option words. Empty when any part cannot be read, or when an
 // option word asks for something the port layer does not do.
-std::optional<PortSettings> ParsePortSpec(std::string_view spec);
+std::optional<PortSettings> ParsePortSpec(std::string_view port_spec);

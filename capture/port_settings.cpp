@@ -1,4 +1,4 @@
-#include "capture/port_spec.h"
+#include "capture/port_settings.h"
 
 #include <initializer_list>
 #include <limits>
@@ -119,14 +119,14 @@ std::optional<uint32_t> ReadDevicePart(std::string_view device) {
 
 }  // namespace
 
-std::optional<PortSettings> ParsePortSpec(std::string_view spec) {
-  const size_t colon = spec.find(':');
+std::optional<PortSettings> ParsePortSpec(std::string_view port_spec) {
+  const size_t colon = port_spec.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  const std::optional<uint32_t> number = ReadDevicePart(spec.substr(0, colon));
+  const std::optional<uint32_t> number = ReadDevicePart(port_spec.substr(0, colon));
   if (!number) return std::nullopt;
   PortSettings settings;
   settings.number = *number;
-  std::string_view rest = spec.substr(colon + 1);
+  std::string_view rest = port_spec.substr(colon + 1);
   for (int index = 0;; ++index) {
     const size_t comma = rest.find(',');
     if (!ReadField(index, Trim(rest.substr(0, comma)), settings)) return std::nullopt;

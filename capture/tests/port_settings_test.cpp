@@ -1,4 +1,4 @@
-#include "capture/port_spec.h"
+#include "capture/port_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace {
 
 struct GoodSpec {
-  std::string spec;
+  std::string port_spec;
   PortSettings settings;
 };
 
@@ -25,7 +25,7 @@ TEST(ParsePortSpec, ReadsTheNumberAndTheLine) {
       {"COM2:38400,N,8,1,OP0,TB2048,RB4096,OP,TB,RB,CS00,RS,RS", {2, 38400, Parity::kNone, 8, 1}},
   };
   for (const GoodSpec& c : cases) {
-    EXPECT_EQ(ParsePortSpec(c.spec), c.settings) << c.spec;
+    EXPECT_EQ(ParsePortSpec(c.port_spec), c.settings) << c.port_spec;
   }
 }
 
@@ -79,8 +79,8 @@ TEST(ParsePortSpec, RefusesWhatCannotBeRead) {
       "COM3:38400,N,8,1,LF",
       "COM3:38400,N,8,1,PE",
   };
-  for (const char* spec : cases) {
-    EXPECT_EQ(ParsePortSpec(spec), std::nullopt) << spec;
+  for (const char* port_spec : cases) {
+    EXPECT_EQ(ParsePortSpec(port_spec), std::nullopt) << port_spec;
   }
 }
 
