@@ -218,6 +218,14 @@ class Run:
             self.screen.answer(tolerance)
         self.screen.wait_for(CAPTURE_MESSAGE)
 
+    def wait_for_results(self, timeout=10.0):
+        """Waits until the views are shown and the next capture has begun,
+        which the program does only after writing the table file."""
+        def next_capture_begun():
+            rows = self.screen.rows()
+            return rows[0] == TABLE_ROWS[0] and CAPTURE_MESSAGE in rows[1:]
+        wait_until(next_capture_begun, timeout, "the results and the next capture")
+
     def close(self):
         self.screen.close()
         self.micro.close()

@@ -81,7 +81,7 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.micro.send_counts([100, 200, 300, 65300, 40, 80])
             run.screen.wait_for("......")
             run.screen.type(" ")
-            run.screen.wait_for(CAPTURE_MESSAGE + "\n")
+            run.wait_for_results()
             listing = run.read_table_file().split(b"Ir_Werte:")[1]
             self.assertEqual(listing, b"\t.dw   0xFF14\r\n\t.dw   0x0028\r\n\t.dw   0x0050\r\n")
 
@@ -92,7 +92,7 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.screen.wait_for(".")
             run.micro.wait_until_read()
             run.screen.type(" ")
-            run.screen.wait_for(CAPTURE_MESSAGE + "\n")
+            run.wait_for_results()
             self.assertTrue(run.read_table_file().endswith(b"Ir_Werte:\t.dw   0x0100\r\n"))
 
     def test_a_key_pressed_during_the_analysis_ends_the_next_capture(self):
@@ -101,9 +101,17 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.micro.send_counts([300, 20, 20])
             run.screen.wait_for("...")
             run.screen.type("  ")
-            # The second space ends the next capture at once, before any byte.
-            wait_until(lambda: run.read_table_file().endswith(b" \r\nIr_Werte:")
-                       if os.path.exists(run.table_file) else False, what="an empty capture")
+            # The second space ends the next capture at once, before any byte:
+            # its one token is empty, and the extra row shows the first
+            # capture's duration left in entry 0.
+            wait_until(lambda: run.screen.rows()[1:5] == [" 0     0         -3.2 uS",
+                                                          " 1     300        9.5 mS",
+                                                          UNDERSCORES, "1 0"],
+                       what="an empty capture")
+            run.wait_for_results()
+            self.assertEqual(run.read_table_file(),
+                             b"IR_Tab:\t.db  6, 2\r\n.EQU\tIR_Low_size  =  1\r\n"
+                             b".EQU\tIR_High_size =  1\r\n \r\nIr_Werte:")
 
     def test_escape_ends_the_program_with_exit_code_0(self):
         with self.start("irdump") as run:
