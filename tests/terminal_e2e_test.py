@@ -31,7 +31,7 @@ class WorkedExample(OnTheTerminal, unittest.TestCase):
                 run.micro.send_counts(raw_counts_for_stored(EXAMPLE, program == "irdump"))
                 run.screen.wait_for("." * len(EXAMPLE))
                 run.screen.type(" ")
-                run.screen.wait_for(SEQUENCE)
+                run.wait_for_results()
                 rows = run.screen.rows()
                 table = TABLE_ROWS + ([" 4     65300   2089.5 mS"] if program != "irdump" else [])
                 self.assertEqual(rows[:len(table)], table)

@@ -6,8 +6,7 @@ import subprocess
 import unittest
 
 import terminal_e2e_test as cases
-from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT,
-                        raw_counts_for_stored)
+from irdump_e2e import BUILD_DIR, raw_counts_for_stored
 from window_screen import WindowScreen, Xvfb, decode, find_window, screenshot
 
 
@@ -60,7 +59,7 @@ class WorkedExampleInTheWindow(InTheWindow, cases.WorkedExample):
             run.micro.send_counts(raw_counts_for_stored(cases.EXAMPLE, corrected=True))
             run.screen.wait_for("." * len(cases.EXAMPLE))
             run.screen.type(" ")
-            run.screen.wait_for(cases.SEQUENCE)
+            run.wait_for_results()
             rows, colours = decode(screenshot(self.xvfb.display))
             # Each token's row and indices are drawn in colour 14 - index.
             self.assertEqual([colours[1 + i][1] for i in range(4)], [14, 13, 12, 11])
@@ -80,7 +79,7 @@ class WorkedExampleInTheWindow(InTheWindow, cases.WorkedExample):
             run.micro.send_counts(raw_counts_for_stored(frame, corrected=True))
             run.screen.wait_for("." * len(frame))
             run.screen.type(" ")
-            run.screen.wait_for(CAPTURE_MESSAGE)
+            run.wait_for_results()
             # Marks and zero spaces share one token; the restart value stands apart.
             self.assertTrue(run.read_table_file().startswith(b"IR_Tab:\t.db  24, 59, 146, 2\r\n"))
             self.assertEqual(run.screen.rows()[4][1:], "3     282        9.0 mS")
