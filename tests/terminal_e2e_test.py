@@ -113,6 +113,20 @@ class Capture(OnTheTerminal, unittest.TestCase):
                              b"IR_Tab:\t.db  6, 2\r\n.EQU\tIR_Low_size  =  1\r\n"
                              b".EQU\tIR_High_size =  1\r\n \r\nIr_Werte:")
 
+    def test_a_port_that_disappears_leaves_the_program_responsive(self):
+        with self.start("irdump-fixtol") as run:
+            run.start_capture(None)
+            run.micro.send_counts([300, 20])
+            run.screen.wait_for("..")
+            run.micro.close()  # the adapter is pulled out
+            run.screen.type(" ")
+            # The durations so far are analysed; the next open finds no device.
+            run.screen.wait_for(OPEN_FAILED)
+            rows = run.screen.rows()
+            self.assertEqual(rows[0], TABLE_ROWS[0])
+            self.assertEqual(rows[rows.index(OPEN_FAILED) + 1], PORT_PROMPT.rstrip())
+            self.assertTrue(run.read_table_file().endswith(b"\t.dw   0x012C\r\n\t.dw   0x0014\r\n"))
+
     def test_escape_ends_the_program_with_exit_code_0(self):
         with self.start("irdump") as run:
             run.start_capture()
