@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "screen/bios_keys.h"
 #include "screen/cp437.h"
 #include "screen/key_queue.h"
 
@@ -17,20 +18,27 @@ struct KeyRow {
 
 constexpr int32_t X(int scan) { return ExtendedKeyCode(scan); }
 
-// Keys that never give a character. Alt with Enter switches full screen.
-constexpr std::array<KeyRow, 16> kFixedKeys = {{
-    {SDLK_HOME, X(71), X(71), X(119), X(151)},
-    {SDLK_UP, X(72), X(72), X(141), X(152)},
-    {SDLK_PAGEUP, X(73), X(73), X(132), X(153)},
-    {SDLK_LEFT, X(75), X(75), X(115), X(155)},
-    {SDLK_RIGHT, X(77), X(77), X(116), X(157)},
-    {SDLK_END, X(79), X(79), X(117), X(159)},
-    {SDLK_DOWN, X(80), X(80), X(145), X(160)},
-    {SDLK_PAGEDOWN, X(81), X(81), X(118), X(161)},
-    {SDLK_INSERT, X(82), X(82), X(146), X(162)},
-    {SDLK_DELETE, X(83), X(83), X(147), X(163)},
-    {SDLK_F11, X(133), X(135), X(137), X(139)},
-    {SDLK_F12, X(134), X(136), X(138), X(140)},
+// The cursor, editing and function keys.
+struct BiosKeyRow {
+  SDL_Keycode key;
+  BiosKey bios;
+};
+constexpr std::array<BiosKeyRow, 22> kBiosKeys = {{
+    {SDLK_UP, BiosKey::kUp},         {SDLK_DOWN, BiosKey::kDown},
+    {SDLK_RIGHT, BiosKey::kRight},   {SDLK_LEFT, BiosKey::kLeft},
+    {SDLK_HOME, BiosKey::kHome},     {SDLK_END, BiosKey::kEnd},
+    {SDLK_PAGEUP, BiosKey::kPageUp}, {SDLK_PAGEDOWN, BiosKey::kPageDown},
+    {SDLK_INSERT, BiosKey::kInsert}, {SDLK_DELETE, BiosKey::kDelete},
+    {SDLK_F1, BiosKey::kF1},         {SDLK_F2, BiosKey::kF2},
+    {SDLK_F3, BiosKey::kF3},         {SDLK_F4, BiosKey::kF4},
+    {SDLK_F5, BiosKey::kF5},         {SDLK_F6, BiosKey::kF6},
+    {SDLK_F7, BiosKey::kF7},         {SDLK_F8, BiosKey::kF8},
+    {SDLK_F9, BiosKey::kF9},         {SDLK_F10, BiosKey::kF10},
+    {SDLK_F11, BiosKey::kF11},       {SDLK_F12, BiosKey::kF12},
+}};
+
+// Other keys that never give a character. Alt with Enter switches full screen.
+constexpr std::array<KeyRow, 4> kFixedKeys = {{
     {SDLK_RETURN, 13, 13, 10, kNone},
     {SDLK_KP_ENTER, 13, 13, 10, kNone},
     {SDLK_ESCAPE, 27, 27, 27, X(1)},
@@ -68,20 +76,6 @@ constexpr std::array<KeyRow, 6> kCharacterKeysWithCodes = {{
     {SDLK_KP_PLUS, kNone, kNone, X(144), X(78)},
 }};
 
-// The BIOS gives Alt with a main key that key's scan code; the keys of each
-// row have consecutive scan codes, starting at the number after the row.
-struct ScanRow {
-  std::string_view keys;
-  int first_scan;
-};
-constexpr std::array<ScanRow, 3> kAltRows = {{
-    {"qwertyuiop[]", 16},
-    {"asdfghjkl;'`", 30},
-    {"\\zxcvbnm,./", 43},
-}};
-// The digit row is the exception: Alt+1 to Alt+= give 120 to 131.
-constexpr ScanRow kAltDigitRow = {"1234567890-=", 120};
-
 std::optional<int32_t> Pick(const KeyRow& row, uint16_t modifiers) {
   int32_t code = row.plain;
   if (modifiers & KMOD_ALT) {
@@ -95,13 +89,14 @@ std::optional<int32_t> Pick(const KeyRow& row, uint16_t modifiers) {
   return code;
 }
 
-std::optional<int32_t> FunctionKeyCode(SDL_Keycode key, uint16_t modifiers) {
-  if (key < SDLK_F1 || key > SDLK_F10) return std::nullopt;
-  const int index = key - SDLK_F1;
-  if (modifiers & KMOD_ALT) return X(104 + index);
-  if (modifiers & KMOD_CTRL) return X(94 + index);
-  if (modifiers & KMOD_SHIFT) return X(84 + index);
-  return X(59 + index);
+std::optional<int32_t> CursorOrFunctionKeyCode(SDL_Keycode key, uint16_t modifiers) {
+  for (const BiosKeyRow& row : kBiosKeys) {
+    if (row.key != key) continue;
+    return BiosKeyCode(row.bios, {.shift = (modifiers & KMOD_SHIFT) != 0,
+                                  .ctrl = (modifiers & KMOD_CTRL) != 0,
+                                  .alt = (modifiers & KMOD_ALT) != 0});
+  }
+  return std::nullopt;
 }
 
 std::optional<int32_t> KeypadCode(const KeypadKey& keypad, uint16_t modifiers) {
@@ -113,18 +108,10 @@ std::optional<int32_t> KeypadCode(const KeypadKey& keypad, uint16_t modifiers) {
   return keypad.plain;
 }
 
-std::optional<int32_t> ScanRowCode(const ScanRow& row, SDL_Keycode key) {
-  const size_t at = row.keys.find(static_cast<char>(key));
-  if (at == std::string_view::npos) return std::nullopt;
-  return X(row.first_scan + static_cast<int>(at));
-}
-
+// Alt with a main key gives that key's scan code.
 std::optional<int32_t> AltCharacterCode(SDL_Keycode key) {
   if (key < 0x21 || key > 0x7E) return std::nullopt;
-  if (auto code = ScanRowCode(kAltDigitRow, key)) return code;
-  for (const ScanRow& row : kAltRows) {
-    if (auto code = ScanRowCode(row, key)) return code;
-  }
+  if (const std::optional<int> scan = AltScanCode(static_cast<char>(key))) return X(*scan);
   return std::nullopt;
 }
 
@@ -185,7 +172,7 @@ bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTE
 }  // namespace
 
 std::optional<int32_t> KeyDownCode(SDL_Keycode key, uint16_t modifiers) {
-  if (auto code = FunctionKeyCode(key, modifiers)) return code;
+  if (auto code = CursorOrFunctionKeyCode(key, modifiers)) return code;
   for (const KeyRow& row : kFixedKeys) {
     if (row.key == key) return Pick(row, modifiers);
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "screen/bios_keys.h"
 #include "screen/cp437.h"
 #include "screen/key_queue.h"
 
@@ -12,100 +13,15 @@ namespace {
 constexpr uint8_t kEscape = 27;
 constexpr size_t kMaxParameterBytes = 32;
 
-// BIOS extended codes of a key alone and with Shift, Ctrl and Alt. Shift does
-// not change the codes of the cursor and editing keys.
-struct BiosCodes {
-  int plain, shift, ctrl, alt;
-};
-
-enum class NamedKey {
-  kUp,
-  kDown,
-  kRight,
-  kLeft,
-  kHome,
-  kEnd,
-  kPageUp,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12
-};
-
-constexpr std::array<BiosCodes, 22> kBiosCodes = {{
-    {72, 72, 141, 152},    // up
-    {80, 80, 145, 160},    // down
-    {77, 77, 116, 157},    // right
-    {75, 75, 115, 155},    // left
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // Page Up
-    {81, 81, 118, 161},    // Page Down
-    {82, 82, 146, 162},    // Insert
-    {83, 83, 147, 163},    // Delete
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-}};
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
-
 // xterm's modifier parameter: 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8.
-Modifiers ModifiersFromParameter(int parameter) {
+BiosModifiers ModifiersFromParameter(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
-  return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8)) != 0, .ctrl = (bits & 4) != 0};
-}
-
-// The BIOS has one code per key and modifier; of several modifiers Alt wins,
-// then Ctrl, as in the window.
-int32_t KeyCode(NamedKey key, Modifiers modifiers) {
-  const BiosCodes& codes = kBiosCodes[static_cast<size_t>(key)];
-  if (modifiers.alt) return ExtendedKeyCode(codes.alt);
-  if (modifiers.ctrl) return ExtendedKeyCode(codes.ctrl);
-  if (modifiers.shift) return ExtendedKeyCode(codes.shift);
-  return ExtendedKeyCode(codes.plain);
-}
-
-NamedKey FunctionKey(int number) {
-  return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 1);
+  return {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & (2 | 8)) != 0};
 }
 
 // The BIOS Alt code of the key that sends `byte` after Escape (a terminal's Alt).
-std::optional<int> AltScanCode(uint8_t byte) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static constexpr int kRowStarts[] = {16, 30, 43};
-  const uint8_t lower = (byte >= 'A' && byte <= 'Z') ? byte - 'A' + 'a' : byte;
-  for (size_t row = 0; row < 3; ++row) {
-    const size_t at = kRows[row].find(static_cast<char>(lower));
-    if (at != std::string_view::npos) return kRowStarts[row] + static_cast<int>(at);
-  }
-  static constexpr std::string_view kDigitRow = "1234567890-=";
-  const size_t digit = kDigitRow.find(static_cast<char>(byte));
-  if (digit != std::string_view::npos) return 120 + static_cast<int>(digit);
+std::optional<int> EscapedAltScanCode(uint8_t byte) {
+  if (const std::optional<int> scan = AltScanCode(static_cast<char>(byte))) return scan;
   switch (byte) {
     case 8:
     case 127:
@@ -144,25 +60,25 @@ int ParameterAt(const std::vector<int>& numbers, size_t index) {
 // Keys of the "ESC [ n ~" family (with rxvt's "$", "^" and "@" endings).
 struct TildeKey {
   int number;
-  NamedKey key;
+  BiosKey key;
   bool shifted;  // rxvt and the Linux console send Shift+F3 to F10 as F13 to F20
 };
 
 constexpr TildeKey kTildeKeys[] = {
-    {1, NamedKey::kHome, false}, {2, NamedKey::kInsert, false}, {3, NamedKey::kDelete, false},
-    {4, NamedKey::kEnd, false},  {5, NamedKey::kPageUp, false}, {6, NamedKey::kPageDown, false},
-    {7, NamedKey::kHome, false}, {8, NamedKey::kEnd, false},    {11, NamedKey::kF1, false},
-    {12, NamedKey::kF2, false},  {13, NamedKey::kF3, false},    {14, NamedKey::kF4, false},
-    {15, NamedKey::kF5, false},  {17, NamedKey::kF6, false},    {18, NamedKey::kF7, false},
-    {19, NamedKey::kF8, false},  {20, NamedKey::kF9, false},    {21, NamedKey::kF10, false},
-    {23, NamedKey::kF11, false}, {24, NamedKey::kF12, false},   {25, NamedKey::kF3, true},
-    {26, NamedKey::kF4, true},   {28, NamedKey::kF5, true},     {29, NamedKey::kF6, true},
-    {31, NamedKey::kF7, true},   {32, NamedKey::kF8, true},     {33, NamedKey::kF9, true},
-    {34, NamedKey::kF10, true},
+    {1, BiosKey::kHome, false}, {2, BiosKey::kInsert, false}, {3, BiosKey::kDelete, false},
+    {4, BiosKey::kEnd, false},  {5, BiosKey::kPageUp, false}, {6, BiosKey::kPageDown, false},
+    {7, BiosKey::kHome, false}, {8, BiosKey::kEnd, false},    {11, BiosKey::kF1, false},
+    {12, BiosKey::kF2, false},  {13, BiosKey::kF3, false},    {14, BiosKey::kF4, false},
+    {15, BiosKey::kF5, false},  {17, BiosKey::kF6, false},    {18, BiosKey::kF7, false},
+    {19, BiosKey::kF8, false},  {20, BiosKey::kF9, false},    {21, BiosKey::kF10, false},
+    {23, BiosKey::kF11, false}, {24, BiosKey::kF12, false},   {25, BiosKey::kF3, true},
+    {26, BiosKey::kF4, true},   {28, BiosKey::kF5, true},     {29, BiosKey::kF6, true},
+    {31, BiosKey::kF7, true},   {32, BiosKey::kF8, true},     {33, BiosKey::kF9, true},
+    {34, BiosKey::kF10, true},
 };
 
 std::optional<int32_t> TildeKeyCode(const std::vector<int>& numbers, char final_byte) {
-  Modifiers modifiers;
+  BiosModifiers modifiers;
   switch (final_byte) {
     case '~':
       modifiers = ModifiersFromParameter(ParameterAt(numbers, 1));
@@ -180,35 +96,35 @@ std::optional<int32_t> TildeKeyCode(const std::vector<int>& numbers, char final_
   for (const TildeKey& entry : kTildeKeys) {
     if (entry.number == numbers[0]) {
       modifiers.shift = modifiers.shift || entry.shifted;
-      return KeyCode(entry.key, modifiers);
+      return BiosKeyCode(entry.key, modifiers);
     }
   }
   return std::nullopt;
 }
 
 // Keys named by the final letter of "ESC [ 1 ; m X" or "ESC O m X".
-std::optional<NamedKey> LetterKey(char final_byte) {
+std::optional<BiosKey> LetterKey(char final_byte) {
   switch (final_byte) {
     case 'A':
-      return NamedKey::kUp;
+      return BiosKey::kUp;
     case 'B':
-      return NamedKey::kDown;
+      return BiosKey::kDown;
     case 'C':
-      return NamedKey::kRight;
+      return BiosKey::kRight;
     case 'D':
-      return NamedKey::kLeft;
+      return BiosKey::kLeft;
     case 'H':
-      return NamedKey::kHome;
+      return BiosKey::kHome;
     case 'F':
-      return NamedKey::kEnd;
+      return BiosKey::kEnd;
     case 'P':
-      return NamedKey::kF1;
+      return BiosKey::kF1;
     case 'Q':
-      return NamedKey::kF2;
+      return BiosKey::kF2;
     case 'R':
-      return NamedKey::kF3;
+      return BiosKey::kF3;
     case 'S':
-      return NamedKey::kF4;
+      return BiosKey::kF4;
     default:
       return std::nullopt;
   }
@@ -217,10 +133,10 @@ std::optional<NamedKey> LetterKey(char final_byte) {
 std::optional<int32_t> SequenceKeyCode(bool ss3, std::string_view parameters, char final_byte) {
   const std::vector<int> numbers = SplitParameters(parameters);
   if (!ss3 && final_byte == 'Z') return ExtendedKeyCode(15);  // Shift+Tab
-  if (const std::optional<NamedKey> key = LetterKey(final_byte)) {
+  if (const std::optional<BiosKey> key = LetterKey(final_byte)) {
     // CSI puts the modifier second ("1;5"), SS3 alone ("5").
     const int modifier = ss3 ? numbers.back() : ParameterAt(numbers, 1);
-    return KeyCode(*key, ModifiersFromParameter(modifier));
+    return BiosKeyCode(*key, ModifiersFromParameter(modifier));
   }
   if (ss3) return std::nullopt;
   return TildeKeyCode(numbers, final_byte);
@@ -293,7 +209,7 @@ void KeyDecoder::FeedEscape(uint8_t byte, std::vector<int32_t>& keys) {
     return;
   }
   state_ = State::kGround;
-  if (const std::optional<int> alt = AltScanCode(byte)) {
+  if (const std::optional<int> alt = EscapedAltScanCode(byte)) {
     keys.push_back(ExtendedKeyCode(*alt));
     return;
   }
@@ -332,7 +248,7 @@ void KeyDecoder::FeedSequence(uint8_t byte, std::vector<int32_t>& keys) {
 void KeyDecoder::FeedLinuxFunction(uint8_t byte, std::vector<int32_t>& keys) {
   if (byte >= 'A' && byte <= 'E') {
     state_ = State::kGround;
-    keys.push_back(KeyCode(FunctionKey(byte - 'A' + 1), {}));
+    keys.push_back(BiosKeyCode(FunctionKey(byte - 'A' + 1), {}));
     return;
   }
   Restart(byte, keys);
