@@ -229,7 +229,13 @@ class WindowTest(unittest.TestCase):
 
     def test_keys_reach_the_queue_as_pc_keyboard_codes(self):
         self.start_probe()
-        self.x("xdotool", "type", "--delay", "30", "aZ1 \u00e4")
+        self.x("xdotool", "type", "--delay", "30", "aZ1 ")
+        # xdotool types a character of no key by mapping a spare key to it for
+        # a moment: give a loaded machine time to read the mapping before it
+        # is undone.
+        self.wait_for_codes(4)
+        self.x("xdotool", "type", "--delay", "300", "\u00e4")
+        self.wait_for_codes(5)
         keys = [("Left", ext(75)), ("Right", ext(77)), ("Up", ext(72)), ("Down", ext(80)),
                 ("Home", ext(71)), ("End", ext(79)), ("Prior", ext(73)), ("Next", ext(81)),
                 ("Insert", ext(82)), ("Delete", ext(83)), ("Escape", 27), ("Return", 13),
