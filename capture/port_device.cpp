@@ -3,30 +3,12 @@
 #include <string>
 #include <system_error>
 
-namespace {
-
-std::filesystem::path AbsoluteOrEmpty(const char* value) {
-  if (value == nullptr) return {};
-  std::filesystem::path path(value);
-  return path.is_absolute() ? path : std::filesystem::path();
-}
-
-}  // namespace
-
-std::filesystem::path PortConfigDir(const char* xdg_config_home, const char* home) {
-  std::filesystem::path base = AbsoluteOrEmpty(xdg_config_home);
-  if (base.empty()) {
-    const std::filesystem::path home_dir = AbsoluteOrEmpty(home);
-    if (home_dir.empty()) return {};
-    base = home_dir / ".config";
-  }
-  return base / "irdump";
-}
+#include "protocol/line_protocol.h"
 
 std::filesystem::path PortDevicePath(uint32_t number, const std::filesystem::path& config_dir) {
   if (number == 0) return {};
   if (!config_dir.empty()) {
-    const std::filesystem::path named = config_dir / ("COM" + std::to_string(number));
+    const std::filesystem::path named = PortLinkPath(config_dir, number);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(named, error))) return named;
   }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "protocol/line_protocol.h"
+
 enum class Parity { kNone, kEven, kOdd };
 
 // What a port specification such as "COM3:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME"
@@ -11,10 +13,10 @@ enum class Parity { kNone, kEven, kOdd };
 // the line this program uses: 38400 baud, no parity, 8 data bits, 1 stop bit.
 struct PortSettings {
   uint32_t number = 0;  // n of "COM<n>", never 0
-  uint32_t speed = 38400;
+  uint32_t speed = kLineBaud;
   Parity parity = Parity::kNone;
-  int data_bits = 8;
-  int stop_bits = 1;
+  int data_bits = kLineDataBits;
+  int stop_bits = kLineStopBits;
 
   bool operator==(const PortSettings&) const = default;
 };

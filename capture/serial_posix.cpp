@@ -15,6 +15,7 @@
 #include "capture/port_device.h"
 #include "capture/port_settings.h"
 #include "capture/serial_port.h"
+#include "protocol/line_protocol.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "capture/store_duration.h"
 
-namespace {
+#include "protocol/line_protocol.h"
 
-constexpr uint8_t kRestartHighByte = 255;
+namespace {
 
 uint16_t CorrectedCount(uint16_t count, int32_t index) {
   const int parity = index & 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 int64_t CountOf(Nanos t) {
-  const int64_t shifted = t.count() + 3'200;
+  const int64_t shifted = t.count() - kTimeOffsetNanoseconds;
   const int64_t unit = kCountTime.count();
   // Round half up, also below zero.
   const int64_t doubled = 2 * shifted + unit;
@@ -16,7 +16,7 @@ uint16_t RestartValue(std::optional<Nanos> idle) {
   if (idle) {
     units = std::clamp<int64_t>(idle->count() / kIdleUnit.count(), 0, kLongestIdle);
   }
-  return static_cast<uint16_t>(0xFF00 | units);
+  return static_cast<uint16_t>(kRestartHighByte << 8 | units);
 }
 
 std::vector<uint8_t> EncodeCounts(std::span<const uint16_t> counts) {

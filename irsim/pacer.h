@@ -27,6 +27,3 @@ class Pacer {
   Nanos origin_{0};
   int64_t sent_ = 0;
 };
-
-// 38400 baud with a start bit, 8 data bits and a stop bit.
-inline constexpr int64_t kLineBytesPerSecond = 3840;

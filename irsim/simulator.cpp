@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "protocol/line_protocol.h"
+
 namespace {
 
 std::string Hex(uint32_t value, int digits) {

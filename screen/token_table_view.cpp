@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/line_protocol.h"
 #include "screen/print_forms.h"
 #include "screen/views.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 constexpr int32_t kHeaderColour = 15;
 constexpr int32_t kBaseColour = 14;
-constexpr double kMicrosecondsPerCount = 32.0;
-constexpr double kTimeOffset = -3.2;
 constexpr double kMicrosecondLimit = 1000.0;
 constexpr double kMillisecondLimit = 999.0;
 constexpr double kMicrosecondsPerMillisecond = 1000.0;
@@ -22,7 +21,7 @@ void ShowTokenRow(TextScreen& screen, int32_t index, uint16_t count) {
   WriteInt32(screen, index, Separator::None);
   WriteText(screen, "     ", Separator::None);
   WriteUInt16(screen, count, Separator::NextZone);
-  const double time = count * kMicrosecondsPerCount + kTimeOffset;
+  const double time = count * kMicrosecondsPerCount + kTimeOffsetMicroseconds;
   // No count gives a time between the two limits, so a row gets one form.
   if (time < kMicrosecondLimit) {
     WriteField(screen, kTimeField, time);

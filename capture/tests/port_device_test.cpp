@@ -8,29 +8,6 @@
 
 namespace {
 
-struct ConfigCase {
-  const char* xdg_config_home;
-  const char* home;
-  std::filesystem::path dir;
-};
-
-TEST(PortConfigDir, PrefersAnAbsoluteXdgConfigHome) {
-  const ConfigCase cases[] = {
-      {"/x/conf", "/home/u", "/x/conf/irdump"},
-      {nullptr, "/home/u", "/home/u/.config/irdump"},
-      {"", "/home/u", "/home/u/.config/irdump"},
-      {"conf", "/home/u", "/home/u/.config/irdump"},
-      {nullptr, nullptr, ""},
-      {"", "", ""},
-      {"conf", "home/u", ""},
-  };
-  for (const ConfigCase& c : cases) {
-    EXPECT_EQ(PortConfigDir(c.xdg_config_home, c.home), c.dir)
-        << (c.xdg_config_home ? c.xdg_config_home : "(unset)") << " "
-        << (c.home ? c.home : "(unset)");
-  }
-}
-
 class PortDevicePathTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -75,9 +75,9 @@ std::string TakenError(const std::string& link) {
 
 }  // namespace
 
-std::unique_ptr<PtyLink> PtyLink::Create(const PortPath& path, std::string& error) {
+std::unique_ptr<PtyLink> PtyLink::Create(const std::filesystem::path& link, std::string& error) {
   std::unique_ptr<PtyLink> pty(new PtyLink());
-  if (!MakeDirectories(path.directory, error)) return nullptr;
+  if (!MakeDirectories(link.parent_path().string(), error)) return nullptr;
   pty->master_ = posix_openpt(O_RDWR | O_NOCTTY);
   char name[PATH_MAX];
   if (pty->master_ < 0 || grantpt(pty->master_) != 0 || unlockpt(pty->master_) != 0 ||
@@ -101,11 +101,12 @@ std::unique_ptr<PtyLink> PtyLink::Create(const PortPath& path, std::string& erro
     return nullptr;
   }
   // symlink() fails on anything that exists, so nothing is ever replaced.
-  if (symlink(name, path.link.c_str()) != 0) {
-    error = errno == EEXIST ? TakenError(path.link) : SystemError("cannot link " + path.link);
+  if (symlink(name, link.c_str()) != 0) {
+    error =
+        errno == EEXIST ? TakenError(link.string()) : SystemError("cannot link " + link.string());
     return nullptr;
   }
-  pty->link_ = path.link;
+  pty->link_ = link.string();
   return pty;
 }
 

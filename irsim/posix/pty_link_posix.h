@@ -1,11 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "irsim/port_path.h"
 
 // The pseudo-terminal that stands in for the serial line, linked where
 // irdump looks for the port. irsim keeps the slave side open itself, so that
@@ -13,8 +12,9 @@
 // device node to learn when other programs open and close it.
 class PtyLink {
  public:
-  // Null with `error` set when the pty cannot be made or the link exists.
-  static std::unique_ptr<PtyLink> Create(const PortPath& path, std::string& error);
+  // Null with `error` set when the pty cannot be made or `link` exists. The
+  // folders above `link` are made when missing.
+  static std::unique_ptr<PtyLink> Create(const std::filesystem::path& link, std::string& error);
   ~PtyLink();
   PtyLink(const PtyLink&) = delete;
   PtyLink& operator=(const PtyLink&) = delete;

@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "irsim/port_path.h"
 #include "irsim/posix/console_posix.h"
 #include "irsim/posix/pty_link_posix.h"
 #include "irsim/run.h"
 #include "irsim/simulator.h"
+#include "protocol/line_protocol.h"
 
 namespace {
 
@@ -125,13 +126,14 @@ int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
 }
 
 int Run(const Options& options, const std::vector<uint16_t>& replay, int& signal) {
-  const std::optional<PortPath> path =
-      PortPathFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), options.port);
-  if (!path) return Fail("neither XDG_CONFIG_HOME nor HOME names an absolute directory");
+  const std::filesystem::path port_dir =
+      PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (port_dir.empty()) return Fail("neither XDG_CONFIG_HOME nor HOME names an absolute directory");
   Console console(options.trigger == Trigger::kKeys);
   if (!console.error().empty()) return Fail(console.error());
   std::string error;
-  const std::unique_ptr<PtyLink> pty = PtyLink::Create(*path, error);
+  const std::unique_ptr<PtyLink> pty =
+      PtyLink::Create(PortLinkPath(port_dir, static_cast<uint32_t>(options.port)), error);
   if (!pty) return Fail(error);
   SayAll(BannerLines(options, pty->device(), replay.size()));
   Simulator simulator(options, replay);

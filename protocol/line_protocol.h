@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+// What irdump, irsim and the measuring microcontroller's firmware agree on:
+// the line, the unit of a count, the restart value, and where a port number's
+// device is named. Every program of the tree takes these from here.
+
+// The line: 38400 baud, 8 data bits, no parity, 1 stop bit. With the start
+// bit a byte takes ten bit times.
+inline constexpr uint32_t kLineBaud = 38400;
+inline constexpr int kLineDataBits = 8;
+inline constexpr int kLineStopBits = 1;
+inline constexpr int kLineBitsPerByte = 1 + kLineDataBits + kLineStopBits;
+inline constexpr int64_t kLineBytesPerSecond = kLineBaud / kLineBitsPerByte;
+
+// Every duration is a 16-bit timer count, sent high byte first. The timer
+// counts in units of 32 us, and a count c stands for c x 32 - 3.2 us (the
+// microcontroller's delay between the edge and the timer read).
+inline constexpr int64_t kNanosecondsPerCount = 32'000;
+inline constexpr int64_t kTimeOffsetNanoseconds = -3'200;
+inline constexpr double kMicrosecondsPerCount = 32.0;
+inline constexpr double kTimeOffsetMicroseconds = -3.2;
+
+// A high byte of 255 is a restart value: a new signal begins. Its low byte is
+// the idle time before it, in units of 256 counts (8.192 ms).
+inline constexpr uint8_t kRestartHighByte = 255;
+inline constexpr int64_t kCountsPerIdleUnit = 256;
+
+inline constexpr bool IsRestartValue(uint16_t count) { return count >> 8 == kRestartHighByte; }
+
+// The folder where the user names the device of each port: irdump/ in the
+// configuration home, that is $XDG_CONFIG_HOME, or $HOME/.config when
+// XDG_CONFIG_HOME is unset, empty or relative. Empty when neither gives an
+// absolute path. The arguments are the two variables' values (or null).
+std::filesystem::path PortConfigDir(const char* xdg_config_home, const char* home);
+
+// The entry of `config_dir` that names port COM<number>'s device, usually a
+// symbolic link to a device such as /dev/ttyUSB0. Nothing but the number
+// enters the name.
+std::filesystem::path PortLinkPath(const std::filesystem::path& config_dir, uint32_t number);
