@@ -1,14 +1,11 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "irsim/options.h"
 #include "irsim/replay.h"
+#include "irsim/replay_file.h"
 #include "irsim/run.h"
 
 namespace {
@@ -20,15 +17,13 @@ int Fail(const std::string& message) {
 
 // The replay's stream, or an error naming the file and line.
 ReplayResult LoadReplay(const Options& options) {
-  std::ifstream file(options.replay_file, std::ios::binary);
-  if (!file) {
+  const FileText file = ReadReplayFile(options.replay_file);
+  if (!file.error.empty()) {
     ReplayResult result;
-    result.error = "cannot read " + options.replay_file + ": " + std::strerror(errno);
+    result.error = file.error;
     return result;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseReplay(text.str(), options.replay_file, options.format);
+  return ParseReplay(file.text, options.replay_file, options.format);
 }
 
 }  // namespace

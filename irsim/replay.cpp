@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "irsim/byte_stream.h"
+#include "irsim/printable.h"
 
 namespace {
 
@@ -59,23 +60,28 @@ ReplayFormat Detect(const std::vector<Line>& lines) {
   return signs ? ReplayFormat::kSigned : ReplayFormat::kCounts;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A word of the file as a message shows it: escaped, and cut short when long.
+std::string Quoted(std::string_view text) {
+  constexpr size_t kLongest = 40;
+  if (text.size() > kLongest) return "'" + Printable(text.substr(0, kLongest)) + "...'";
+  return "'" + Printable(text) + "'";
+}
 
 class Failure {
  public:
-  explicit Failure(std::string_view file_name) : file_name_(file_name) {}
+  explicit Failure(std::string_view file_name) : file_name_(Printable(file_name)) {}
   void At(int line, const std::string& message) {
     if (error_.empty())
-      error_ = std::string(file_name_) + ":" + std::to_string(line) + ": " + message;
+      error_ = file_name_ + ":" + std::to_string(line) + ": " + message;
   }
   void Whole(const std::string& message) {
-    if (error_.empty()) error_ = std::string(file_name_) + ": " + message;
+    if (error_.empty()) error_ = file_name_ + ": " + message;
   }
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
 
  private:
-  std::string_view file_name_;
+  std::string file_name_;
   std::string error_;
 };
 
