@@ -5,8 +5,8 @@
 
 #include "analysis/program_tables.h"
 #include "capture/main_loop.h"
-#include "capture/serial_port.h"
-#include "screen/presenter.h"
+#include "capture/serial/serial_port.h"
+#include "screen/presenter/presenter.h"
 #include "screen/text_screen.h"
 
 #ifdef IRDUMP_FIXTOL

@@ -7,7 +7,7 @@
 #include "capture/number_input.h"
 #include "capture/results.h"
 #include "capture/store_duration.h"
-#include "screen/print_forms.h"
+#include "screen/print/print_forms.h"
 
 namespace {
 

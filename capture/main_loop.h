@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analysis/program_tables.h"
-#include "capture/serial_port.h"
+#include "capture/serial/serial_port.h"
 #include "screen/text_screen.h"
 
 inline constexpr char kTableFileName[] = "IR_Dump.asm";

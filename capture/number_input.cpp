@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "screen/print_forms.h"
+#include "screen/print/print_forms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "analysis/analysis.h"
 #include "export/table_file.h"
-#include "screen/views.h"
+#include "screen/views/views.h"
 
 bool ShowAndWriteResults(ProgramTables& tables, TextScreen& screen, Build build,
                          const std::string& table_file) {

@@ -1,17 +1,77 @@
+# How the build reads the tree. Every folder is one small library, built by
+# irdump_module() from the files the folder holds; its tests sit beside it in
+# tests/. What a file is follows from its name alone:
+#
+#   name.cpp            part of the folder's library (main.cpp: a program's entry)
+#   tests/name_test.cpp a GoogleTest program of its own, run by CTest
+#   tests/name_bench.cpp a Google Benchmark program, built but not run by CTest
+#   tests/name_probe.cpp a small program that a script test drives
+#   tests/name_fuzz.cpp a libFuzzer target (built with clang only)
+#   tests/name_test.py, tests/name_test.sh  a script test; it gets the build folder
+#   tests/support/*     helpers shared by the folder's tests
+#
+# The platform a file needs is the last word of its name before the kind:
+#   _posix   (serial_posix.cpp, port_device_posix_test.cpp) POSIX systems only
+#   _windows (serial_windows.cpp) Windows only
+#   _sdl     (window_sdl.cpp, window_sdl_test.py) only with the SDL presenter
+#            (IRDUMP_SDL)
+# Shell scripts (.sh) need a POSIX shell and count as _posix files.
+
+# Drops from the list <var> the files that are not for this build.
+function(irdump_platform_files var)
+  # The kind of file that may follow the platform word, and the extension.
+  set(kind "(_(test|bench|probe|fuzz))?\\.[a-z]+$")
+  set(kept)
+  foreach(file ${${var}})
+    get_filename_component(name ${file} NAME)
+    if(name MATCHES "_posix${kind}" OR name MATCHES "\\.sh$")
+      set(wanted ${UNIX})
+    elseif(name MATCHES "_windows${kind}")
+      set(wanted ${WIN32})
+    elseif(name MATCHES "_sdl${kind}")
+      set(wanted ${IRDUMP_SDL})
+    else()
+      set(wanted ON)
+    endif()
+    if(wanted)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# The files of the calling folder that match the glob patterns and are for
+# this build, in <var>.
+function(irdump_glob var)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  file(GLOB files CONFIGURE_DEPENDS ${ARGN})
+  irdump_platform_files(files)
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+# irdump_script_tests(<files>...): each Python or shell script becomes a test
+# that gets the build folder as its argument.
+function(irdump_script_tests)
+  foreach(script ${ARGN})
+    get_filename_component(script_name ${script} NAME)
+    if(script MATCHES "\\.py$")
+      set(runner python3)
+    else()
+      set(runner bash)
+    endif()
+    add_test(NAME ${script_name} COMMAND ${runner} ${script} ${CMAKE_BINARY_DIR}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  endforeach()
+endfunction()
+
 # irdump_module(NAME <lib> [LINKS <targets>...])
-# Builds every *.cpp of the calling folder (but main.cpp and the files of
-# other platforms) into the library <lib>, and every tests/*_test.cpp into a
-# test program of its own, so that one unfinished test never blocks another.
-# tests/*_bench.cpp become Google Benchmark programs, built but not run.
+# Builds the calling folder's library <lib> and its tests, benchmarks and
+# probes, as the names of the files say (see the top of this file). Each test
+# is a program of its own, so that one unfinished test never blocks another.
 function(irdump_module)
   cmake_parse_arguments(ARG "" "NAME" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  irdump_glob(sources *.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(WIN32)
-    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
-  else()
-    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
-  endif()
   if(sources)
     add_library(${ARG_NAME} STATIC ${sources})
     set(scope PUBLIC)
@@ -26,8 +86,8 @@ function(irdump_module)
     return()
   endif()
 
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  file(GLOB test_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  irdump_glob(test_support tests/support/*.cpp)
+  irdump_glob(tests tests/*_test.cpp)
   foreach(test ${tests})
     get_filename_component(test_name ${test} NAME_WE)
     add_executable(${test_name} ${test} ${test_support})
@@ -38,44 +98,28 @@ function(irdump_module)
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endforeach()
 
-  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_bench.cpp)
-  foreach(bench ${benches})
-    get_filename_component(bench_name ${bench} NAME_WE)
-    add_executable(${bench_name} ${bench} ${test_support})
-    # Test support files may use GoogleTest matchers, so benchmarks link it too.
-    target_link_libraries(${bench_name} PRIVATE ${ARG_NAME} GTest::gtest GTest::gmock
-                          benchmark::benchmark benchmark::benchmark_main)
-    target_include_directories(${bench_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    set_target_properties(${bench_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  endforeach()
-
-  # Shell and Python tests that drive the built programs get the build folder.
-  file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.sh
-                                      ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.py)
-  foreach(script ${scripts})
-    get_filename_component(script_name ${script} NAME)
-    if(script MATCHES "\\.py$")
-      set(runner python3)
-    else()
-      set(runner bash)
-    endif()
-    add_test(NAME ${script_name} COMMAND ${runner} ${script} ${CMAKE_BINARY_DIR}
-             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  endforeach()
-endfunction()
-
-# irdump_probes(LIB <lib>): tests/*_probe.cpp are small programs that the
-# script tests drive (a real window, a real terminal); they link <lib>.
-function(irdump_probes)
-  cmake_parse_arguments(ARG "" "LIB" "" ${ARGN})
-  if(NOT IRDUMP_TESTS)
-    return()
+  if(IRDUMP_BENCHMARKS)
+    irdump_glob(benches tests/*_bench.cpp)
+    foreach(bench ${benches})
+      get_filename_component(bench_name ${bench} NAME_WE)
+      add_executable(${bench_name} ${bench} ${test_support})
+      # Test support files may use GoogleTest matchers, so benchmarks link it too.
+      target_link_libraries(${bench_name} PRIVATE ${ARG_NAME} GTest::gtest GTest::gmock
+                            benchmark::benchmark benchmark::benchmark_main)
+      target_include_directories(${bench_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      set_target_properties(${bench_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    endforeach()
   endif()
-  file(GLOB probes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_probe.cpp)
+
+  irdump_glob(probes tests/*_probe.cpp)
   foreach(probe ${probes})
     get_filename_component(probe_name ${probe} NAME_WE)
-    add_executable(${probe_name} ${probe})
-    target_link_libraries(${probe_name} PRIVATE ${ARG_LIB})
+    add_executable(${probe_name} ${probe} ${test_support})
+    target_link_libraries(${probe_name} PRIVATE ${ARG_NAME} GTest::gtest)
+    target_include_directories(${probe_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set_target_properties(${probe_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endforeach()
+
+  irdump_glob(scripts tests/*_test.py tests/*_test.sh)
+  irdump_script_tests(${scripts})
 endfunction()

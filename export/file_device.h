@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/print_device.h"
+#include "screen/print/print_device.h"
 
 // A file created (or truncated) for writing in binary mode through a fully
 // buffered stream of 8192 bytes. It has no line width; its print column

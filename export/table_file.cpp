@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "export/file_device.h"
-#include "screen/print_forms.h"
+#include "screen/print/print_forms.h"
 
 namespace {
 

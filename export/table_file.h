@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analysis/program_tables.h"
-#include "screen/print_device.h"
+#include "screen/print/print_device.h"
 
 enum class TableFileResult { Written, OpenFailed, WriteFailed };
 

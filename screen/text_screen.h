@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/print_device.h"
+#include "screen/print/print_device.h"
 #include "screen/screen_state.h"
 
 // The colour text screen of 100 x 37 cells on an 800 x 600 surface, with

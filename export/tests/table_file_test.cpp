@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/tests/support/memory_device.h"
+#include "screen/print/tests/support/memory_device.h"
 #include "support/captures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/serial_port.h"
+#include "capture/serial/serial_port.h"
 #include "screen/text_screen.h"
 
 // A serial port driven by a script. Each OpenPort takes the next scripted

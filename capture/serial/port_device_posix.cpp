@@ -1,0 +1,15 @@
+#include <string>
+#include <system_error>
+
+#include "capture/serial/port_device.h"
+#include "protocol/line_protocol.h"
+
+std::filesystem::path PortDevicePath(uint32_t number, const std::filesystem::path& config_dir) {
+  if (number == 0) return {};
+  if (!config_dir.empty()) {
+    const std::filesystem::path named = PortLinkPath(config_dir, number);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(named, error))) return named;
+  }
+  return "/dev/ttyS" + std::to_string(number - 1);
+}

@@ -1,0 +1,248 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "capture/serial/port_device.h"
+#include "capture/serial/port_settings.h"
+#include "capture/serial/serial_port.h"
+#include "protocol/line_protocol.h"
+
+namespace {
+
+// A file descriptor that closes itself.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    Reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  ~UniqueFd() { Reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// A self-pipe that another thread raises to end a poll. It stays raised
+// until drained, so a raise while nobody waits ends the next wait at once.
+class WakeUpPipe {
+ public:
+  WakeUpPipe() {
+    int ends[2];
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+      read_end_.Reset(ends[0]);
+      write_end_.Reset(ends[1]);
+    }
+  }
+
+  int fd() const { return read_end_.get(); }
+  void Raise() {
+    const char one = 1;
+    // A full pipe is raised already.
+    [[maybe_unused]] const ssize_t written = write(write_end_.get(), &one, 1);
+  }
+  void Drain() {
+    char discarded[64];
+    while (read(read_end_.get(), discarded, sizeof discarded) > 0) {
+    }
+  }
+
+ private:
+  UniqueFd read_end_;
+  UniqueFd write_end_;
+};
+
+std::optional<speed_t> SpeedCode(uint32_t baud) {
+  struct Speed {
+    uint32_t baud;
+    speed_t code;
+  };
+  static constexpr Speed kSpeeds[] = {
+      {50, B50},       {75, B75},         {110, B110},      {134, B134},     {150, B150},
+      {200, B200},     {300, B300},       {600, B600},      {1200, B1200},   {1800, B1800},
+      {2400, B2400},   {4800, B4800},     {9600, B9600},    {19200, B19200}, {38400, B38400},
+      {57600, B57600}, {115200, B115200}, {230400, B230400}};
+  for (const Speed& speed : kSpeeds) {
+    if (speed.baud == baud) return speed.code;
+  }
+  return std::nullopt;
+}
+
+tcflag_t DataBitsFlag(int data_bits) {
+  switch (data_bits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
+  }
+}
+
+// Every byte passes unchanged: no translation, no stripping, no marking of
+// errors, no echo, no signals, no flow control; the modem status lines are
+// ignored and reads never wait.
+void MakeRawLine(const PortSettings& settings, speed_t speed, termios& line) {
+  line.c_iflag &= ~(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | ICRNL |
+                    IUCLC | IXON | IXOFF | IXANY);
+  line.c_oflag &= ~OPOST;
+  line.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  line.c_cflag |= CREAD | CLOCAL | DataBitsFlag(settings.data_bits);
+  if (settings.stop_bits == 2) line.c_cflag |= CSTOPB;
+  // The parity bit is sent and expected, but not checked.
+  if (settings.parity != Parity::kNone) line.c_cflag |= PARENB;
+  if (settings.parity == Parity::kOdd) line.c_cflag |= PARODD;
+  line.c_cc[VMIN] = 0;
+  line.c_cc[VTIME] = 0;
+  cfsetispeed(&line, speed);
+  cfsetospeed(&line, speed);
+}
+
+// tcsetattr succeeds when any part of the change was taken, so the frame
+// and the speed are read back: a device that cannot do them fails the open.
+bool ApplyLineSettings(int fd, const PortSettings& settings, speed_t speed) {
+  termios line{};
+  if (tcgetattr(fd, &line) != 0) return false;
+  MakeRawLine(settings, speed, line);
+  termios taken{};
+  if (tcsetattr(fd, TCSANOW, &line) != 0 || tcgetattr(fd, &taken) != 0) return false;
+  constexpr tcflag_t kFrame = CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS;
+  return (taken.c_cflag & kFrame) == (line.c_cflag & kFrame) && cfgetispeed(&taken) == speed &&
+         cfgetospeed(&taken) == speed;
+}
+
+// DTR and RTS stay off. Devices without modem lines, such as
+// pseudo-terminals, refuse the request; that is no error.
+void HoldModemLinesOff(int fd) {
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  ioctl(fd, TIOCMBIC, &lines);
+}
+
+UniqueFd OpenLine(const std::filesystem::path& device_path, const PortSettings& settings,
+                  speed_t speed) {
+  if (device_path.empty()) return UniqueFd();
+  // No controlling terminal, and no wait for the carrier.
+  UniqueFd device(open(device_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!device.valid() || !isatty(device.get())) return UniqueFd();
+  // A device that another serial program holds is in use: they lock it so.
+  if (flock(device.get(), LOCK_EX | LOCK_NB) != 0) return UniqueFd();
+  if (!ApplyLineSettings(device.get(), settings, speed)) return UniqueFd();
+  HoldModemLinesOff(device.get());
+  // Keep out programs that open the device without locking it; undone on close.
+  ioctl(device.get(), TIOCEXCL);
+  // Discard what arrived before the port was opened.
+  tcflush(device.get(), TCIFLUSH);
+  return device;
+}
+
+enum class ReadResult { kByte, kNothing, kFailed };
+
+// The one place that deals with the ways a read can end. A raw port that
+// has nothing returns 0 bytes (or EAGAIN); an interrupted read is retried.
+ReadResult ReadOneByte(int fd, uint8_t& byte) {
+  for (;;) {
+    uint8_t received = 0;
+    const ssize_t count = read(fd, &received, 1);
+    if (count == 1) {
+      byte = received;
+      return ReadResult::kByte;
+    }
+    if (count == 0) return ReadResult::kNothing;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? ReadResult::kNothing : ReadResult::kFailed;
+  }
+}
+
+std::filesystem::path DevicePathFromEnvironment(uint32_t number) {
+  return PortDevicePath(number, PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+}
+
+class PosixSerialPort final : public SerialPort {
+ public:
+  explicit PosixSerialPort(std::chrono::milliseconds wait_limit)
+      : wait_limit_ms_(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+            wait_limit.count(), 0, 24 * 60 * 60 * 1000))) {}
+  ~PosixSerialPort() override { ClosePort(); }
+
+  int OpenPort(std::string_view port_spec) override {
+    ClosePort();
+    const std::optional<PortSettings> settings = ParsePortSpec(port_spec);
+    if (!settings) return 1;
+    const std::optional<speed_t> speed = SpeedCode(settings->speed);
+    if (!speed) return 1;
+    device_ = OpenLine(DevicePathFromEnvironment(settings->number), *settings, *speed);
+    return device_.valid() ? 0 : 1;
+  }
+
+  bool ByteWaiting() override {
+    if (!Watched()) return false;
+    int count = 0;
+    if (ioctl(device_.get(), FIONREAD, &count) != 0) {
+      hung_up_ = true;
+      return false;
+    }
+    return count > 0;
+  }
+
+  bool ReadByte(uint8_t& byte) override {
+    if (!Watched()) return false;
+    const ReadResult result = ReadOneByte(device_.get(), byte);
+    if (result == ReadResult::kFailed) hung_up_ = true;
+    return result == ReadResult::kByte;
+  }
+
+  void ClosePort() override {
+    if (device_.valid()) ioctl(device_.get(), TIOCNXCL);
+    device_.Reset();
+    hung_up_ = false;
+  }
+
+  // A device that has gone (a USB adapter pulled out, the far end of a
+  // pseudo-terminal closed) reports a hang-up on every poll; from then on
+  // only the wake-up pipe is waited on, so the loop above cannot spin.
+  void WaitForInput() override {
+    pollfd waits[2] = {{wake_up_.fd(), POLLIN, 0}, {Watched() ? device_.get() : -1, POLLIN, 0}};
+    if (poll(waits, 2, wait_limit_ms_) <= 0) return;
+    if (waits[0].revents != 0) wake_up_.Drain();
+    if ((waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+  }
+
+  void WakeUp() override { wake_up_.Raise(); }
+
+ private:
+  bool Watched() const { return device_.valid() && !hung_up_; }
+
+  const int wait_limit_ms_;
+  WakeUpPipe wake_up_;
+  UniqueFd device_;
+  bool hung_up_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> MakeSystemSerialPort() { return MakeSystemSerialPort(kInputWaitLimit); }
+
+std::unique_ptr<SerialPort> MakeSystemSerialPort(std::chrono::milliseconds wait_limit) {
+  return std::make_unique<PosixSerialPort>(wait_limit);
+}

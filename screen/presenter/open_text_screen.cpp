@@ -1,0 +1,9 @@
+#include "screen/presenter/presenter.h"
+
+std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen,
+                                          [[maybe_unused]] const std::string& title) {
+#if IRDUMP_WINDOW_PRESENTER
+  if (std::unique_ptr<Presenter> window = OpenWindowPresenter(screen, title)) return window;
+#endif
+  return OpenTerminalPresenter(screen);
+}

@@ -1,0 +1,255 @@
+#include "screen/presenter/window_keys_sdl.h"
+
+#include <array>
+
+#include "screen/bios_keys.h"
+#include "screen/cp437.h"
+#include "screen/key_queue.h"
+
+namespace {
+
+constexpr int32_t kNone = -1;
+
+// One key's codes alone and with Shift, Ctrl and Alt held.
+struct KeyRow {
+  SDL_Keycode key;
+  int32_t plain, shift, ctrl, alt;
+};
+
+constexpr int32_t X(int scan) { return ExtendedKeyCode(scan); }
+
+// The cursor, editing and function keys.
+struct BiosKeyRow {
+  SDL_Keycode key;
+  BiosKey bios;
+};
+constexpr std::array<BiosKeyRow, 22> kBiosKeys = {{
+    {SDLK_UP, BiosKey::kUp},         {SDLK_DOWN, BiosKey::kDown},
+    {SDLK_RIGHT, BiosKey::kRight},   {SDLK_LEFT, BiosKey::kLeft},
+    {SDLK_HOME, BiosKey::kHome},     {SDLK_END, BiosKey::kEnd},
+    {SDLK_PAGEUP, BiosKey::kPageUp}, {SDLK_PAGEDOWN, BiosKey::kPageDown},
+    {SDLK_INSERT, BiosKey::kInsert}, {SDLK_DELETE, BiosKey::kDelete},
+    {SDLK_F1, BiosKey::kF1},         {SDLK_F2, BiosKey::kF2},
+    {SDLK_F3, BiosKey::kF3},         {SDLK_F4, BiosKey::kF4},
+    {SDLK_F5, BiosKey::kF5},         {SDLK_F6, BiosKey::kF6},
+    {SDLK_F7, BiosKey::kF7},         {SDLK_F8, BiosKey::kF8},
+    {SDLK_F9, BiosKey::kF9},         {SDLK_F10, BiosKey::kF10},
+    {SDLK_F11, BiosKey::kF11},       {SDLK_F12, BiosKey::kF12},
+}};
+
+// Other keys that never give a character. Alt with Enter switches full screen.
+constexpr std::array<KeyRow, 4> kFixedKeys = {{
+    {SDLK_RETURN, 13, 13, 10, kNone},
+    {SDLK_KP_ENTER, 13, 13, 10, kNone},
+    {SDLK_ESCAPE, 27, 27, 27, X(1)},
+    {SDLK_BACKSPACE, 8, 8, 127, X(14)},
+}};
+
+// The keypad's digits and point: the keys of the cursor block when Num Lock
+// is off (or Shift reverses it), characters through text input otherwise.
+// With Alt they queue nothing.
+struct KeypadKey {
+  SDL_Keycode key;
+  int32_t plain, ctrl;
+};
+constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
+    {SDLK_KP_7, X(71), X(119)},
+    {SDLK_KP_8, X(72), X(141)},
+    {SDLK_KP_9, X(73), X(132)},
+    {SDLK_KP_4, X(75), X(115)},
+    {SDLK_KP_5, X(76), X(143)},
+    {SDLK_KP_6, X(77), X(116)},
+    {SDLK_KP_1, X(79), X(117)},
+    {SDLK_KP_2, X(80), X(145)},
+    {SDLK_KP_3, X(81), X(118)},
+    {SDLK_KP_0, X(82), X(146)},
+    {SDLK_KP_PERIOD, X(83), X(147)},
+}};
+
+// Keys that give a character alone or with Shift, and codes with Ctrl or Alt.
+constexpr std::array<KeyRow, 6> kCharacterKeysWithCodes = {{
+    {SDLK_TAB, 9, X(15), X(148), X(165)},
+    {SDLK_SPACE, kNone, kNone, 32, 32},
+    {SDLK_KP_DIVIDE, kNone, kNone, X(149), X(164)},
+    {SDLK_KP_MULTIPLY, kNone, kNone, X(150), X(55)},
+    {SDLK_KP_MINUS, kNone, kNone, X(142), X(74)},
+    {SDLK_KP_PLUS, kNone, kNone, X(144), X(78)},
+}};
+
+std::optional<int32_t> Pick(const KeyRow& row, uint16_t modifiers) {
+  int32_t code = row.plain;
+  if (modifiers & KMOD_ALT) {
+    code = row.alt;
+  } else if (modifiers & KMOD_CTRL) {
+    code = row.ctrl;
+  } else if (modifiers & KMOD_SHIFT) {
+    code = row.shift;
+  }
+  if (code == kNone) return std::nullopt;
+  return code;
+}
+
+std::optional<int32_t> CursorOrFunctionKeyCode(SDL_Keycode key, uint16_t modifiers) {
+  for (const BiosKeyRow& row : kBiosKeys) {
+    if (row.key != key) continue;
+    return BiosKeyCode(row.bios, {.shift = (modifiers & KMOD_SHIFT) != 0,
+                                  .ctrl = (modifiers & KMOD_CTRL) != 0,
+                                  .alt = (modifiers & KMOD_ALT) != 0});
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> KeypadCode(const KeypadKey& keypad, uint16_t modifiers) {
+  if (modifiers & KMOD_ALT) return std::nullopt;
+  if (modifiers & KMOD_CTRL) return keypad.ctrl;
+  const bool num_lock = (modifiers & KMOD_NUM) != 0;
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
+  if (num_lock != shift) return std::nullopt;
+  return keypad.plain;
+}
+
+// Alt with a main key gives that key's scan code.
+std::optional<int32_t> AltCharacterCode(SDL_Keycode key) {
+  if (key < 0x21 || key > 0x7E) return std::nullopt;
+  if (const std::optional<int> scan = AltScanCode(static_cast<char>(key))) return X(*scan);
+  return std::nullopt;
+}
+
+// Ctrl with a letter gives 1 to 26, with [ \ ] the codes 27 to 29.
+std::optional<int32_t> CtrlCharacterCode(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return key - SDLK_a + 1;
+  if (key == SDLK_LEFTBRACKET) return 27;
+  if (key == SDLK_BACKSLASH) return 28;
+  if (key == SDLK_RIGHTBRACKET) return 29;
+  return std::nullopt;
+}
+
+// A key whose key code is the character it types without modifiers.
+bool IsCharacterKey(SDL_Keycode key) {
+  return key >= 0x20 && key != SDLK_DELETE && (key & SDLK_SCANCODE_MASK) == 0;
+}
+
+std::vector<char32_t> DecodeUtf8(std::string_view utf8) {
+  std::vector<char32_t> code_points;
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const auto lead = static_cast<uint8_t>(utf8[at]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead >= 0xF8 || at + length > utf8.size()) {
+      ++at;  // a stray continuation byte, a bad lead byte or a cut sequence
+      continue;
+    }
+    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    bool well_formed = true;
+    for (int i = 1; i < length; ++i) {
+      const auto next = static_cast<uint8_t>(utf8[at + i]);
+      well_formed = well_formed && (next & 0xC0) == 0x80;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+    if (!well_formed || code_point < kSmallest[length] || code_point > 0x10FFFF) {
+      ++at;
+      continue;
+    }
+    code_points.push_back(code_point);
+    at += length;
+  }
+  return code_points;
+}
+
+// Whether `text` is just the character of `key`, in either case: then right
+// Alt was an Alt key, not AltGr.
+bool IsKeysOwnText(SDL_Keycode key, std::string_view text) {
+  const std::vector<char32_t> code_points = DecodeUtf8(text);
+  if (code_points.size() != 1) return false;
+  const char32_t typed = code_points.front();
+  const auto own = static_cast<char32_t>(key);
+  return typed == own || (own >= U'a' && own <= U'z' && typed == own - U'a' + U'A');
+}
+
+bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+
+}  // namespace
+
+std::optional<int32_t> KeyDownCode(SDL_Keycode key, uint16_t modifiers) {
+  if (auto code = CursorOrFunctionKeyCode(key, modifiers)) return code;
+  for (const KeyRow& row : kFixedKeys) {
+    if (row.key == key) return Pick(row, modifiers);
+  }
+  for (const KeypadKey& keypad : kKeypadKeys) {
+    if (keypad.key == key) return KeypadCode(keypad, modifiers);
+  }
+  for (const KeyRow& row : kCharacterKeysWithCodes) {
+    if (row.key == key) return Pick(row, modifiers);
+  }
+  if (modifiers & KMOD_ALT) return AltCharacterCode(key);
+  if (modifiers & KMOD_CTRL) return CtrlCharacterCode(key);
+  return std::nullopt;
+}
+
+std::vector<int32_t> TextCodes(std::string_view utf8) {
+  std::vector<int32_t> codes;
+  for (char32_t code_point : DecodeUtf8(utf8)) {
+    if (std::optional<uint8_t> code = UnicodeToCp437(code_point)) codes.push_back(*code);
+  }
+  return codes;
+}
+
+void KeyTranslator::OnEvent(const SDL_Event& event, KeyActions& actions) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      Settle(actions);
+      OnKeyDown(event.key.keysym, actions);
+      break;
+    case SDL_KEYUP:
+      // Text of a key press comes before its key up; text after it (from an
+      // input method) stands on its own.
+      Settle(actions);
+      rule_ = TextRule::kAccept;
+      break;
+    case SDL_TEXTINPUT:
+      OnText(event.text.text, actions);
+      break;
+    default:
+      Settle(actions);
+      break;
+  }
+}
+
+void KeyTranslator::EndOfEvents(KeyActions& actions) { Settle(actions); }
+
+void KeyTranslator::OnKeyDown(const SDL_Keysym& keysym, KeyActions& actions) {
+  const uint16_t modifiers = keysym.mod;
+  if (IsEnter(keysym.sym) && (modifiers & KMOD_ALT)) {
+    actions.toggle_full_screen = true;
+    rule_ = TextRule::kDrop;
+    return;
+  }
+  const std::optional<int32_t> code = KeyDownCode(keysym.sym, modifiers);
+  if (IsCharacterKey(keysym.sym) && (modifiers & KMOD_RALT) && !(modifiers & KMOD_LALT)) {
+    waiting_key_ = keysym.sym;
+    waiting_code_ = code;
+    rule_ = TextRule::kDecide;
+    return;
+  }
+  if (code) actions.codes.push_back(*code);
+  rule_ = code || (modifiers & (KMOD_CTRL | KMOD_ALT)) ? TextRule::kDrop : TextRule::kAccept;
+}
+
+void KeyTranslator::OnText(std::string_view text, KeyActions& actions) {
+  if (rule_ == TextRule::kDrop) return;
+  if (rule_ == TextRule::kDecide) {
+    rule_ = TextRule::kDrop;
+    if (IsKeysOwnText(waiting_key_, text)) {
+      if (waiting_code_) actions.codes.push_back(*waiting_code_);
+      return;
+    }
+  }
+  for (int32_t code : TextCodes(text)) actions.codes.push_back(code);
+}
+
+void KeyTranslator::Settle(KeyActions& actions) {
+  if (rule_ != TextRule::kDecide) return;
+  if (waiting_code_) actions.codes.push_back(*waiting_code_);
+  rule_ = TextRule::kDrop;
+}

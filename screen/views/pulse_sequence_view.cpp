@@ -1,0 +1,60 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "screen/print/print_forms.h"
+#include "screen/views/views.h"
+
+namespace {
+
+constexpr int32_t kBaseColour = 14;
+constexpr int32_t kSeparatorColour = 15;
+constexpr int32_t kPairsPerLine = 19;
+constexpr char kRulerField[] = "###";
+constexpr size_t kDividingLineLength = 93;
+
+// A position past the end of the table, reached by the last pair of a full
+// table, shows token index 0.
+uint8_t IndexAt(const ProgramTables& tables, int32_t position) {
+  return position < kPulseTableSize ? tables.TokenIndexTable[position] : 0;
+}
+
+// An index of 15 or more gives a negative colour, which keeps the one in force.
+void ShowIndex(TextScreen& screen, uint8_t index) {
+  screen.SetForeground(kBaseColour - index);
+  WriteUInt8(screen, index, Separator::None);
+  WriteText(screen, " ", Separator::None);
+}
+
+// Labels the 19 pairs of the line just finished with the position of each
+// pair's first duration.
+void ShowRuler(TextScreen& screen, int32_t& ruler_count) {
+  WriteLineBreak(screen);
+  for (int32_t item = 0; item < kPairsPerLine; ++item) {
+    WriteField(screen, kRulerField, 2.0 * ruler_count);
+    WriteText(screen, "  ", Separator::None);
+    ++ruler_count;
+  }
+  WriteLineBreak(screen);
+  WriteText(screen, std::string(kDividingLineLength, '_'), Separator::LineBreak);
+}
+
+}  // namespace
+
+void ShowPulseSequence(const ProgramTables& tables, TextScreen& screen) {
+  int32_t pairs_on_line = 0;
+  int32_t ruler_count = 0;
+  // Pairs run up to the one that reaches position PulseCount, one past the
+  // capture, which the classification fills as well.
+  for (int32_t position = 0; position <= tables.PulseCount; position += 2) {
+    ShowIndex(screen, IndexAt(tables, position));
+    ShowIndex(screen, IndexAt(tables, position + 1));
+    screen.SetForeground(kSeparatorColour);
+    WriteText(screen, " ", Separator::None);
+    if (++pairs_on_line == kPairsPerLine) {
+      pairs_on_line = 0;
+      ShowRuler(screen, ruler_count);
+    }
+  }
+  WriteLineBreak(screen);
+}
