@@ -14,18 +14,20 @@
 
 #include "capture/serial/port_device.h"
 #include "capture/serial/port_settings.h"
+#include "capture/serial/serial_calls_posix.h"
 #include "capture/serial/serial_port.h"
 #include "protocol/line_protocol.h"
 
 namespace {
 
-// A file descriptor that closes itself.
+// A file descriptor that closes itself through the calls that opened it.
 class UniqueFd {
  public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  explicit UniqueFd(SerialCalls& calls, int fd = -1) : calls_(&calls), fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : calls_(other.calls_), fd_(std::exchange(other.fd_, -1)) {}
   UniqueFd& operator=(UniqueFd&& other) noexcept {
     Reset(std::exchange(other.fd_, -1));
+    calls_ = other.calls_;
     return *this;
   }
   ~UniqueFd() { Reset(); }
@@ -33,11 +35,12 @@ class UniqueFd {
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
   void Reset(int fd = -1) {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) calls_->Close(fd_);
     fd_ = fd;
   }
 
  private:
+  SerialCalls* calls_;
   int fd_;
 };
 
@@ -45,7 +48,7 @@ class UniqueFd {
 // until drained, so a raise while nobody waits ends the next wait at once.
 class WakeUpPipe {
  public:
-  WakeUpPipe() {
+  WakeUpPipe() : read_end_(SystemSerialCalls()), write_end_(SystemSerialCalls()) {
     int ends[2];
     if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
       read_end_.Reset(ends[0]);
@@ -121,12 +124,12 @@ void MakeRawLine(const PortSettings& settings, speed_t speed, termios& line) {
 
 // tcsetattr succeeds when any part of the change was taken, so the frame
 // and the speed are read back: a device that cannot do them fails the open.
-bool ApplyLineSettings(int fd, const PortSettings& settings, speed_t speed) {
+bool ApplyLineSettings(SerialCalls& calls, int fd, const PortSettings& settings, speed_t speed) {
   termios line{};
-  if (tcgetattr(fd, &line) != 0) return false;
+  if (calls.GetAttributes(fd, line) != 0) return false;
   MakeRawLine(settings, speed, line);
   termios taken{};
-  if (tcsetattr(fd, TCSANOW, &line) != 0 || tcgetattr(fd, &taken) != 0) return false;
+  if (calls.SetAttributes(fd, line) != 0 || calls.GetAttributes(fd, taken) != 0) return false;
   constexpr tcflag_t kFrame = CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS;
   return (taken.c_cflag & kFrame) == (line.c_cflag & kFrame) && cfgetispeed(&taken) == speed &&
          cfgetospeed(&taken) == speed;
@@ -134,25 +137,25 @@ bool ApplyLineSettings(int fd, const PortSettings& settings, speed_t speed) {
 
 // DTR and RTS stay off. Devices without modem lines, such as
 // pseudo-terminals, refuse the request; that is no error.
-void HoldModemLinesOff(int fd) {
-  int lines = TIOCM_DTR | TIOCM_RTS;
-  ioctl(fd, TIOCMBIC, &lines);
+void HoldModemLinesOff(SerialCalls& calls, int fd) {
+  calls.ClearModemLines(fd, TIOCM_DTR | TIOCM_RTS);
 }
 
-UniqueFd OpenLine(const std::filesystem::path& device_path, const PortSettings& settings,
-                  speed_t speed) {
-  if (device_path.empty()) return UniqueFd();
+UniqueFd OpenLine(SerialCalls& calls, const std::filesystem::path& device_path,
+                  const PortSettings& settings, speed_t speed) {
+  if (device_path.empty()) return UniqueFd(calls);
   // No controlling terminal, and no wait for the carrier.
-  UniqueFd device(open(device_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!device.valid() || !isatty(device.get())) return UniqueFd();
+  UniqueFd device(calls,
+                  calls.Open(device_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!device.valid() || !calls.IsTerminal(device.get())) return UniqueFd(calls);
   // A device that another serial program holds is in use: they lock it so.
-  if (flock(device.get(), LOCK_EX | LOCK_NB) != 0) return UniqueFd();
-  if (!ApplyLineSettings(device.get(), settings, speed)) return UniqueFd();
-  HoldModemLinesOff(device.get());
+  if (calls.Lock(device.get(), LOCK_EX | LOCK_NB) != 0) return UniqueFd(calls);
+  if (!ApplyLineSettings(calls, device.get(), settings, speed)) return UniqueFd(calls);
+  HoldModemLinesOff(calls, device.get());
   // Keep out programs that open the device without locking it; undone on close.
-  ioctl(device.get(), TIOCEXCL);
+  calls.SetExclusive(device.get(), true);
   // Discard what arrived before the port was opened.
-  tcflush(device.get(), TCIFLUSH);
+  calls.Flush(device.get(), TCIFLUSH);
   return device;
 }
 
@@ -160,10 +163,10 @@ enum class ReadResult { kByte, kNothing, kFailed };
 
 // The one place that deals with the ways a read can end. A raw port that
 // has nothing returns 0 bytes (or EAGAIN); an interrupted read is retried.
-ReadResult ReadOneByte(int fd, uint8_t& byte) {
+ReadResult ReadOneByte(SerialCalls& calls, int fd, uint8_t& byte) {
   for (;;) {
     uint8_t received = 0;
-    const ssize_t count = read(fd, &received, 1);
+    const ssize_t count = calls.Read(fd, &received, 1);
     if (count == 1) {
       byte = received;
       return ReadResult::kByte;
@@ -180,8 +183,9 @@ std::filesystem::path DevicePathFromEnvironment(uint32_t number) {
 
 class PosixSerialPort final : public SerialPort {
  public:
-  explicit PosixSerialPort(std::chrono::milliseconds wait_limit)
-      : wait_limit_ms_(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+  PosixSerialPort(SerialCalls& calls, std::chrono::milliseconds wait_limit)
+      : calls_(calls),
+        wait_limit_ms_(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
             wait_limit.count(), 0, 24 * 60 * 60 * 1000))) {}
   ~PosixSerialPort() override { ClosePort(); }
 
@@ -191,14 +195,14 @@ class PosixSerialPort final : public SerialPort {
     if (!settings) return 1;
     const std::optional<speed_t> speed = SpeedCode(settings->speed);
     if (!speed) return 1;
-    device_ = OpenLine(DevicePathFromEnvironment(settings->number), *settings, *speed);
+    device_ = OpenLine(calls_, DevicePathFromEnvironment(settings->number), *settings, *speed);
     return device_.valid() ? 0 : 1;
   }
 
   bool ByteWaiting() override {
     if (!Watched()) return false;
     int count = 0;
-    if (ioctl(device_.get(), FIONREAD, &count) != 0) {
+    if (calls_.BytesWaiting(device_.get(), count) != 0) {
       hung_up_ = true;
       return false;
     }
@@ -207,13 +211,13 @@ class PosixSerialPort final : public SerialPort {
 
   bool ReadByte(uint8_t& byte) override {
     if (!Watched()) return false;
-    const ReadResult result = ReadOneByte(device_.get(), byte);
+    const ReadResult result = ReadOneByte(calls_, device_.get(), byte);
     if (result == ReadResult::kFailed) hung_up_ = true;
     return result == ReadResult::kByte;
   }
 
   void ClosePort() override {
-    if (device_.valid()) ioctl(device_.get(), TIOCNXCL);
+    if (device_.valid()) calls_.SetExclusive(device_.get(), false);
     device_.Reset();
     hung_up_ = false;
   }
@@ -223,7 +227,7 @@ class PosixSerialPort final : public SerialPort {
   // only the wake-up pipe is waited on, so the loop above cannot spin.
   void WaitForInput() override {
     pollfd waits[2] = {{wake_up_.fd(), POLLIN, 0}, {Watched() ? device_.get() : -1, POLLIN, 0}};
-    if (poll(waits, 2, wait_limit_ms_) <= 0) return;
+    if (calls_.Poll(waits, 2, wait_limit_ms_) <= 0) return;
     if (waits[0].revents != 0) wake_up_.Drain();
     if ((waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
   }
@@ -233,9 +237,10 @@ class PosixSerialPort final : public SerialPort {
  private:
   bool Watched() const { return device_.valid() && !hung_up_; }
 
+  SerialCalls& calls_;
   const int wait_limit_ms_;
   WakeUpPipe wake_up_;
-  UniqueFd device_;
+  UniqueFd device_{calls_};
   bool hung_up_ = false;
 };
 
@@ -244,5 +249,10 @@ class PosixSerialPort final : public SerialPort {
 std::unique_ptr<SerialPort> MakeSystemSerialPort() { return MakeSystemSerialPort(kInputWaitLimit); }
 
 std::unique_ptr<SerialPort> MakeSystemSerialPort(std::chrono::milliseconds wait_limit) {
-  return std::make_unique<PosixSerialPort>(wait_limit);
+  return MakePosixSerialPort(SystemSerialCalls(), wait_limit);
+}
+
+std::unique_ptr<SerialPort> MakePosixSerialPort(SerialCalls& calls,
+                                                std::chrono::milliseconds wait_limit) {
+  return std::make_unique<PosixSerialPort>(calls, wait_limit);
 }

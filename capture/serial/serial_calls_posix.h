@@ -1,0 +1,42 @@
+#pragma once
+
+#include <poll.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+#include "capture/serial/serial_port.h"
+
+// The system calls through which the POSIX serial port reaches its device.
+// Each default makes the call itself and returns what it returns, with errno
+// as it leaves it. A test overrides single calls to show how the port meets
+// an interrupted read, a failing byte count or a device that takes only part
+// of its settings, without a device.
+class SerialCalls {
+ public:
+  virtual ~SerialCalls() = default;
+
+  virtual int Open(const char* path, int flags);
+  virtual int Close(int fd);
+  virtual bool IsTerminal(int fd);
+  virtual int Lock(int fd, int operation);                 // flock
+  virtual int GetAttributes(int fd, termios& line);        // tcgetattr
+  virtual int SetAttributes(int fd, const termios& line);  // tcsetattr, at once
+  virtual int Flush(int fd, int queue);                    // tcflush
+  virtual int BytesWaiting(int fd, int& count);            // ioctl FIONREAD
+  virtual int ClearModemLines(int fd, int lines);          // ioctl TIOCMBIC
+  virtual int SetExclusive(int fd, bool exclusive);        // ioctl TIOCEXCL, TIOCNXCL
+  virtual ssize_t Read(int fd, void* buffer, size_t size);
+  virtual int Poll(pollfd* fds, nfds_t count, int timeout_ms);
+};
+
+// The calls of the system itself.
+SerialCalls& SystemSerialCalls();
+
+// The POSIX serial port making its device's calls through `calls`, which
+// must outlive it.
+std::unique_ptr<SerialPort> MakePosixSerialPort(SerialCalls& calls,
+                                                std::chrono::milliseconds wait_limit);

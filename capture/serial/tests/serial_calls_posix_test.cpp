@@ -1,0 +1,224 @@
+// The POSIX serial port against system calls that fail in the ways a real
+// device seldom shows on demand: interrupted and empty reads, a byte count
+// that cannot be queried, a device that takes only part of its settings.
+#include "capture/serial/serial_calls_posix.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kSpec[] = "COM7:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME";
+
+// One outcome of a read: a byte, or a result with its errno.
+struct ReadOutcome {
+  ssize_t result;
+  int error;
+  uint8_t byte;
+};
+
+// A device that exists only in these calls. Its line starts out at 9600
+// baud; `take` decides what of a requested line it keeps.
+class FakeDevice : public SerialCalls {
+ public:
+  static constexpr int kFd = 1000;
+
+  int Open(const char*, int) override {
+    ++opened;
+    return kFd;
+  }
+  int Close(int) override {
+    ++closed;
+    return 0;
+  }
+  bool IsTerminal(int) override { return true; }
+  int Lock(int, int) override { return 0; }
+  int GetAttributes(int, termios& line) override {
+    if (get_fails) return -1;
+    line = line_;
+    return 0;
+  }
+  int SetAttributes(int, const termios& line) override {
+    if (set_fails) return -1;
+    line_ = take(line_, line);
+    return 0;
+  }
+  int Flush(int, int) override { return 0; }
+  int BytesWaiting(int, int& count) override {
+    ++byte_counts;
+    if (count_fails) return -1;
+    count = waiting;
+    return 0;
+  }
+  int ClearModemLines(int, int) override { return 0; }
+  int SetExclusive(int, bool on) override {
+    exclusive = on;
+    return 0;
+  }
+  ssize_t Read(int, void* buffer, size_t) override {
+    ++reads;
+    if (outcomes.empty()) return 0;
+    const ReadOutcome outcome = outcomes.front();
+    outcomes.pop_front();
+    if (outcome.result == 1) *static_cast<uint8_t*>(buffer) = outcome.byte;
+    errno = outcome.error;
+    return outcome.result;
+  }
+  int Poll(pollfd* fds, nfds_t, int) override {
+    polled_device.push_back(fds[1].fd);
+    fds[1].revents = poll_events;
+    return poll_events != 0 ? 1 : 0;
+  }
+
+  // What a device that takes everything keeps.
+  static termios TakeAll(const termios&, const termios& requested) { return requested; }
+
+  std::function<termios(const termios&, const termios&)> take = TakeAll;
+  bool get_fails = false;
+  bool set_fails = false;
+  bool count_fails = false;
+  int waiting = 1;
+  short poll_events = 0;
+  std::deque<ReadOutcome> outcomes;
+
+  int opened = 0;
+  int closed = 0;
+  int reads = 0;
+  int byte_counts = 0;
+  bool exclusive = false;
+  std::vector<int> polled_device;
+
+ private:
+  termios line_ = [] {
+    termios line{};
+    line.c_cflag = CS7 | CSTOPB;
+    cfsetispeed(&line, B9600);
+    cfsetospeed(&line, B9600);
+    return line;
+  }();
+};
+
+class SerialCallsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SerialPort> OpenPort() {
+    std::unique_ptr<SerialPort> port = MakePosixSerialPort(device_, std::chrono::milliseconds(0));
+    EXPECT_EQ(port->OpenPort(kSpec), 0);
+    return port;
+  }
+
+  FakeDevice device_;
+};
+
+TEST_F(SerialCallsTest, AReadRetriesWhenInterruptedAndHangsUpOnlyOnAnError) {
+  const struct {
+    const char* name;
+    std::vector<ReadOutcome> outcomes;
+    bool read;
+    bool still_watched;
+  } cases[] = {
+      {"a byte", {{1, 0, 0x42}}, true, true},
+      {"interrupted twice, then a byte",
+       {{-1, EINTR, 0}, {-1, EINTR, 0}, {1, 0, 0x42}},
+       true,
+       true},
+      {"nothing there yet", {{-1, EAGAIN, 0}}, false, true},
+      {"end of input on a raw line", {{0, 0, 0}}, false, true},
+      {"the device failed", {{-1, EIO, 0}}, false, false},
+  };
+  for (const auto& c : cases) {
+    device_.outcomes.assign(c.outcomes.begin(), c.outcomes.end());
+    std::unique_ptr<SerialPort> port = OpenPort();
+    uint8_t byte = 0;
+    EXPECT_EQ(port->ReadByte(byte), c.read) << c.name;
+    EXPECT_EQ(byte, c.read ? 0x42 : 0) << c.name;
+    EXPECT_TRUE(device_.outcomes.empty()) << c.name;
+    EXPECT_EQ(port->ByteWaiting(), c.still_watched) << c.name;
+  }
+}
+
+TEST_F(SerialCallsTest, AFailingByteCountStopsWatchingTheDevice) {
+  device_.count_fails = true;
+  std::unique_ptr<SerialPort> port = OpenPort();
+  EXPECT_FALSE(port->ByteWaiting());
+  device_.count_fails = false;
+  EXPECT_FALSE(port->ByteWaiting());
+  EXPECT_EQ(device_.byte_counts, 1);
+  uint8_t byte = 0;
+  EXPECT_FALSE(port->ReadByte(byte));
+  EXPECT_EQ(device_.reads, 0);
+  // Only the wake-up is waited on from now on, so the wait cannot spin.
+  port->WaitForInput();
+  EXPECT_EQ(device_.polled_device, std::vector<int>{-1});
+  // The next open watches the device again.
+  ASSERT_EQ(port->OpenPort(kSpec), 0);
+  EXPECT_TRUE(port->ByteWaiting());
+}
+
+TEST_F(SerialCallsTest, AHangUpSeenByThePollEndsTheWatch) {
+  std::unique_ptr<SerialPort> port = OpenPort();
+  device_.poll_events = POLLHUP;
+  port->WaitForInput();
+  device_.poll_events = 0;
+  port->WaitForInput();
+  EXPECT_EQ(device_.polled_device, (std::vector<int>{FakeDevice::kFd, -1}));
+  EXPECT_FALSE(port->ByteWaiting());
+}
+
+TEST_F(SerialCallsTest, ADeviceThatTakesOnlyPartOfTheLineFailsTheOpen) {
+  using Take = std::function<termios(const termios&, const termios&)>;
+  auto keeping = [](tcflag_t bits) -> Take {
+    return [bits](const termios& before, const termios& requested) {
+      termios taken = requested;
+      taken.c_cflag = (requested.c_cflag & ~bits) | (before.c_cflag & bits);
+      return taken;
+    };
+  };
+  const struct {
+    const char* name;
+    Take take;
+    bool get_fails;
+    bool set_fails;
+  } cases[] = {
+      {"the speed stays",
+       [](const termios& before, const termios& requested) {
+         termios taken = requested;
+         cfsetispeed(&taken, cfgetispeed(&before));
+         cfsetospeed(&taken, cfgetospeed(&before));
+         return taken;
+       },
+       false, false},
+      {"the data bits stay", keeping(CSIZE), false, false},
+      {"the stop bits stay", keeping(CSTOPB), false, false},
+      {"the settings cannot be read", FakeDevice::TakeAll, true, false},
+      {"the settings are refused", FakeDevice::TakeAll, false, true},
+  };
+  for (const auto& c : cases) {
+    FakeDevice device;
+    device.take = c.take;
+    device.get_fails = c.get_fails;
+    device.set_fails = c.set_fails;
+    std::unique_ptr<SerialPort> port = MakePosixSerialPort(device, std::chrono::milliseconds(0));
+    EXPECT_EQ(port->OpenPort(kSpec), 1) << c.name;
+    EXPECT_EQ(device.closed, device.opened) << c.name;
+    EXPECT_FALSE(port->ByteWaiting()) << c.name;
+  }
+}
+
+TEST_F(SerialCallsTest, ClosingLetsOtherProgramsOpenTheDeviceAgain) {
+  std::unique_ptr<SerialPort> port = OpenPort();
+  EXPECT_TRUE(device_.exclusive);
+  port->ClosePort();
+  EXPECT_FALSE(device_.exclusive);
+  EXPECT_EQ(device_.closed, 1);
+}
+
+}  // namespace
