@@ -1,5 +1,8 @@
 #include "screen/line_editor.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "screen/key_queue.h"
 #include "screen/screen_printer.h"
 
@@ -96,9 +99,13 @@ void LineEditor::Delete(ScreenState& state, size_t count, Step& step) {
 }
 
 // Prints from the position's cell and follows any scroll the print made.
+// Cells that have scrolled off the top are gone, so the characters meant
+// for them are left out and printing starts at the first cell on screen.
 void LineEditor::Reprint(ScreenState& state, const std::string& characters, Step& step) {
-  PlaceCursor(state, position_);
-  const PrintOutcome outcome = PrintOnState(state, characters);
+  const int64_t cell = start_cell_ + static_cast<int64_t>(position_);
+  const size_t hidden = cell < 0 ? std::min(characters.size(), static_cast<size_t>(-cell)) : 0;
+  PlaceCursor(state, position_ + hidden);
+  const PrintOutcome outcome = PrintOnState(state, std::string_view(characters).substr(hidden));
   start_cell_ -= outcome.scrolls * kColumns;
   step.beeps += outcome.beeps;
 }

@@ -180,6 +180,24 @@ TEST(LineEditorTest, TextEndingInTheBottomRightCellScrollsOnlyWithTheNextPrint) 
   EXPECT_EQ(rows[36], "ok");
 }
 
+TEST(LineEditorTest, TextLongerThanTheScreenStaysInPlaceWhenEditedAtItsStart) {
+  // The start of the text scrolls off the top; editing there must still
+  // show every row on screen as the text lays it out.
+  std::string typed;
+  for (int i = 0; i < 4000; ++i) typed += static_cast<char>('a' + i % 26);
+  EditedScreen screen("");
+  screen.Type(typed + "<Home><Del><End>Z");
+  const std::string text = typed.substr(1) + "Z";
+  EXPECT_EQ(screen.text(), text);
+  // From column 2 of row 0, 4000 characters reach row 40: four rows have gone.
+  const std::vector<std::string> rows = TrimmedRows(screen.state());
+  for (int row = 0; row < ScreenState::kRows; ++row) {
+    EXPECT_EQ(rows[row], text.substr((row + 4) * 100 - 2, 100)) << "row " << row;
+  }
+  EXPECT_EQ(screen.state().cursor_row, 36);
+  EXPECT_EQ(screen.state().cursor_column, 2);
+}
+
 class ReadLineTest : public ::testing::Test {
  protected:
   void Type(const std::string& keys) {
