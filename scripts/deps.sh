@@ -28,7 +28,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
 # Packages the test suite needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra xvfb xdotool
                imagemagick tmux libx11-dev x11-utils x11-xkb-utils
-               desktop-file-utils)
+               desktop-file-utils clang libclang-rt-14-dev)
 
 # configure_and_build <build dir> [cmake options...]
 configure_and_build() {
@@ -36,4 +36,13 @@ configure_and_build() {
   shift
   cmake -S "$ROOT" -B "$ROOT/$dir" "$@" >/dev/null
   cmake --build "$ROOT/$dir" -j "$(nproc)"
+}
+
+# configure_and_build_fuzz_targets <build dir>: the fuzz targets, built with
+# clang, libFuzzer and the sanitizers (cmake/irdump_fuzz.cmake).
+configure_and_build_fuzz_targets() {
+  local dir="$1"
+  cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_CXX_COMPILER=clang++ -DIRDUMP_FUZZ=ON \
+    -DIRDUMP_WERROR=ON >/dev/null
+  cmake --build "$ROOT/$dir" -j "$(nproc)" --target irdump_fuzz_targets
 }

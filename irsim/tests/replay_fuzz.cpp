@@ -1,0 +1,101 @@
+// The replay reader on any text in every format, and on captures written
+// from known durations: whatever it reads, it gives either durations that
+// start with a restart value or an error naming the file, never both; a list
+// of counts comes back as written; and the same marks and spaces written as
+// mode2 lines and as signed microseconds give the same counts,
+// round((t + 3.2) / 32) each.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "irsim/replay.h"
+#include "protocol/line_protocol.h"
+
+namespace {
+
+// Names the line of the check that failed, then fails the input.
+void Check(bool holds, int line = __builtin_LINE()) {
+  if (holds) return;
+  std::fprintf(stderr, "check on line %d failed\n", line);
+  std::abort();
+}
+
+void CheckAnyText(const std::string& text) {
+  for (const ReplayFormat format :
+       {ReplayFormat::kAuto, ReplayFormat::kCounts, ReplayFormat::kPulse, ReplayFormat::kSigned}) {
+    const ReplayResult result = ParseReplay(text, "cap.txt", format);
+    Check(result.error.empty() != result.counts.empty());
+    Check(result.error.empty() || result.error.rfind("cap.txt:", 0) == 0);
+    Check(result.counts.empty() || IsRestartValue(result.counts.front()));
+  }
+}
+
+const char* const kSeparators[] = {" ", ",", "\t", "\n", " , ", "\r\n", " # note\n"};
+
+void CheckCounts(FuzzedDataProvider& input) {
+  std::vector<uint16_t> counts;
+  std::string text;
+  while (input.remaining_bytes() > 0 && counts.size() < 200) {
+    counts.push_back(input.ConsumeIntegral<uint16_t>());
+    text += std::to_string(counts.back());
+    text += input.PickValueInArray(kSeparators);
+  }
+  if (counts.empty()) return;
+  if (!IsRestartValue(counts.front())) counts.insert(counts.begin(), uint16_t{0xFFF0});
+  const ReplayResult result = ParseReplay(text, "cap.txt", ReplayFormat::kCounts);
+  Check(result.error.empty());
+  Check(result.counts == counts);
+}
+
+// Up to 2 s: within what one duration holds.
+constexpr uint32_t kLongestMicros = 2'000'000;
+
+void CheckMicros(FuzzedDataProvider& input) {
+  std::string pulse_lines;
+  std::string signed_words;
+  std::vector<uint16_t> counts;
+  for (bool mark = true; input.remaining_bytes() > 0 && counts.size() < 200; mark = !mark) {
+    const uint32_t micros = input.ConsumeIntegralInRange<uint32_t>(1, kLongestMicros);
+    pulse_lines += (mark ? "pulse " : "space ") + std::to_string(micros) + "\n";
+    signed_words += (mark ? "+" : "-") + std::to_string(micros) + " ";
+    // (t + 3.2) / 32 is never halfway between two whole numbers for whole microseconds.
+    counts.push_back(static_cast<uint16_t>((10 * static_cast<uint64_t>(micros) + 32 + 160) / 320));
+  }
+  // A capture ends with a mark; a space after it would be idle time.
+  if (counts.size() % 2 == 0) {
+    if (counts.empty()) return;
+    counts.pop_back();
+    pulse_lines.erase(pulse_lines.rfind("space"));
+    signed_words.erase(signed_words.rfind('-'));
+  }
+  const ReplayResult from_pulses = ParseReplay(pulse_lines, "cap.txt", ReplayFormat::kAuto);
+  const ReplayResult from_signed = ParseReplay(signed_words, "cap.txt", ReplayFormat::kAuto);
+  Check(from_pulses.error.empty() && from_signed.error.empty());
+  Check(from_pulses.counts == from_signed.counts);
+  Check(!from_pulses.counts.empty() && IsRestartValue(from_pulses.counts.front()));
+  Check(std::vector<uint16_t>(from_pulses.counts.begin() + 1, from_pulses.counts.end()) == counts);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  switch (input.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0:
+      CheckAnyText(input.ConsumeRemainingBytesAsString());
+      break;
+    case 1:
+      CheckCounts(input);
+      break;
+    default:
+      CheckMicros(input);
+      break;
+  }
+  return 0;
+}
