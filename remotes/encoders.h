@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "remotes/timings.h"
+
+// The codings that the encoders build.
+enum class Protocol { kNec, kNecExtended, kSamsung32, kSirc12, kSirc15, kSirc20, kRc5, kRc6,
+                      kKaseikyo, kJvc };
+
+// A frame's fields. Which bits of each a coding uses:
+//  NEC: address 8, command 8; NEC extended: address 16, command 8 (or 16,
+//  sent as they are, when above 255); Samsung32: address 8, command 8;
+//  SIRC: command 7 and address 5 (12 bits), 8 (15 bits) or 13 (20 bits: 5
+//  device and 8 extended bits); RC5: address 5, command 7 (the seventh bit
+//  is the inverted field bit); RC6 mode 0: address 8, command 8;
+//  Kaseikyo: vendor 16, address 12, command 8; JVC: address 8, command 8.
+struct Frame {
+  Protocol protocol = Protocol::kNec;
+  uint32_t address = 0;
+  uint32_t command = 0;
+  bool toggle = false;  // RC5 and RC6
+  uint32_t vendor = kPanasonicVendor;  // Kaseikyo
+};
+
+struct ProtocolInfo {
+  Protocol protocol;
+  std::string_view name;  // as irinfo prints it
+  uint32_t max_address;
+  uint32_t max_command;
+};
+
+const ProtocolInfo& InfoOf(Protocol protocol);
+
+// The marks and spaces of the frame as sent, alternating from a mark and
+// ending with one; no pause after it. Fields beyond a coding's range are cut
+// to its bits.
+std::vector<Nanos> EncodeFrame(const Frame& frame);
+
+// NEC's short frame while a key stays held.
+std::vector<Nanos> EncodeNecRepeat();
