@@ -23,7 +23,7 @@ ReplayResult LoadReplay(const Options& options) {
     result.error = file.error;
     return result;
   }
-  return ParseReplay(file.text, options.replay_file, options.format);
+  return ParseReplay(file.text, options.replay_file, options.format, options.signal);
 }
 
 }  // namespace
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   if (parsed.options.trigger == Trigger::kReplay) {
     replay = LoadReplay(parsed.options);
     if (!replay.error.empty()) return Fail(replay.error);
+    for (const std::string& note : replay.notes) std::fprintf(stderr, "irsim: %s\n", note.c_str());
   }
-  return RunIrsim(parsed.options, replay.counts);
+  return RunIrsim(parsed.options, replay.signals);
 }

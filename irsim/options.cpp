@@ -112,13 +112,19 @@ std::string SetReplay(Options& options, std::string_view value) {
 
 std::string SetFormat(Options& options, std::string_view value) {
   const std::optional<ReplayFormat> format = ReplayFormatNamed(value);
-  if (!format) return RangeError("--format", "auto, counts, pulse or signed", value);
+  if (!format) return RangeError("--format", ReplayFormatNames(), value);
   options.format = *format;
   return {};
 }
 
-const std::array<OptionSpec, 14>& OptionTable() {
-  static const std::array<OptionSpec, 14> table{{
+std::string SetSignal(Options& options, std::string_view value) {
+  if (value.empty()) return "--signal wants the name of a signal";
+  options.signal = std::string(value);
+  return {};
+}
+
+const std::array<OptionSpec, 15>& OptionTable() {
+  static const std::array<OptionSpec, 15> table{{
       {"--port", WholeNumber("--port", &Options::port, 1, 2'147'483'647)},
       {"--coding", SetCoding},
       {"--address", KeyPart("--address", &Options::address)},
@@ -132,6 +138,7 @@ const std::array<OptionSpec, 14>& OptionTable() {
       {"--burst", SetBurst},
       {"--replay", SetReplay},
       {"--format", SetFormat},
+      {"--signal", SetSignal},
       {"--help", nullptr},
   }};
   return table;
@@ -143,8 +150,10 @@ std::string CheckTogether(const Options& options, const std::set<std::string_vie
   const int triggers =
       static_cast<int>(given.count("--every") + given.count("--burst") + given.count("--replay"));
   if (triggers > 1) return "choose only one of --every, --burst and --replay";
-  if (given.count("--format") && options.trigger != Trigger::kReplay) {
-    return "--format applies only to --replay";
+  for (const std::string_view name : {"--format", "--signal"}) {
+    if (given.count(name) && options.trigger != Trigger::kReplay) {
+      return std::string(name) + " applies only to --replay";
+    }
   }
   if (options.trigger == Trigger::kReplay) {
     for (const std::string_view name :
@@ -228,8 +237,11 @@ terminal sends a frame):
   --every S       a frame every S seconds (0.05 to 86400, up to three decimals)
   --burst N       N frames back to back (1 to 10000) each time a program opens
                   the port; 150 NEC frames fill irdump's table
-  --replay FILE   the durations in FILE each time a program opens the port
-  --format F      how FILE is written: auto (default), counts, pulse or signed
+  --replay FILE   the durations in FILE each time a program opens the port;
+                  a file of several signals sends the next one each time
+  --format F      how FILE is written: auto (default), counts, pulse, signed,
+                  flipper, pronto, c-array or lirc
+  --signal NAME   send only the signal NAME of a Flipper, LIRC or C array file
 
 Frames:
   --coding C      nec (default): pulse distance with a 9 ms leader;
@@ -248,7 +260,7 @@ Frames:
   --seed N        seed of the jitter (0 to 4294967295, default 1); the same seed
                   gives the same durations
 
-Replay formats (# starts a comment in each):
+Replay formats (# starts a comment in each but c-array, which has C's):
   counts          timer counts between blanks, commas or line breaks, sent as
                   they are; a restart value goes first unless the first count is
                   one (high byte 255)
@@ -256,13 +268,22 @@ Replay formats (# starts a comment in each):
                   mode2 prints them
   signed          microseconds between blanks or line breaks, marks positive
                   (+ optional), spaces negative
-  auto            pulse if a line starts with pulse, space or timeout; signed if
-                  a value has a sign; counts otherwise
+  flipper         a Flipper Zero .ir file ("Filetype: IR signals file"): its raw
+                  signals, and its parsed ones of NEC, NECext, Samsung32, SIRC,
+                  SIRC15, SIRC20, RC5, RC5X and RC6 (others are left out)
+  pronto          a learned Pronto hex code (0000 FREQ N1 N2 ...): the once
+                  part, then the repeat part once
+  c-array         C arrays of microseconds, marks first, as Arduino sketches
+                  print them: uint16_t rawData[67] = {9024, 4460, ...};
+  lirc            the codes of the raw_codes sections of a lircd.conf
+  auto            flipper, lirc, c-array or pronto when the file looks like
+                  one; else pulse if a line starts with pulse, space or
+                  timeout; signed if a value has a sign; counts otherwise
   Microseconds t become the count round((t + 3.2) / 32). Spaces before the first
   pulse or after the last one, and timeouts, are idle time: the next pulse
   starts a new transmission whose restart value stands for it. Marks and spaces
   must alternate, and a duration must come to at most 65279 counts (2.09 s).
-  A file with any fault is not sent at all.
+  A file with any fault is not sent at all, nor one larger than 4 MiB.
 
 Keys in irsim's terminal: q quits; so do Ctrl-C, SIGTERM and SIGHUP, and irsim
 removes its link on every way out.

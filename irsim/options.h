@@ -32,6 +32,7 @@ struct Options {
   int burst = 0;
   std::string replay_file;
   ReplayFormat format = ReplayFormat::kAuto;
+  std::string signal;  // the one signal of a replay file to send; empty: all in turn
 };
 
 struct ParsedOptions {

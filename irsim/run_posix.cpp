@@ -125,7 +125,7 @@ int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
   return 0;
 }
 
-int Run(const Options& options, const std::vector<uint16_t>& replay, int& signal) {
+int Run(const Options& options, const std::vector<ReplaySignal>& replay, int& signal) {
   const std::filesystem::path port_dir =
       PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (port_dir.empty()) return Fail("neither XDG_CONFIG_HOME nor HOME names an absolute directory");
@@ -135,7 +135,7 @@ int Run(const Options& options, const std::vector<uint16_t>& replay, int& signal
   const std::unique_ptr<PtyLink> pty =
       PtyLink::Create(PortLinkPath(port_dir, static_cast<uint32_t>(options.port)), error);
   if (!pty) return Fail(error);
-  SayAll(BannerLines(options, pty->device(), replay.size()));
+  SayAll(BannerLines(options, pty->device(), replay));
   Simulator simulator(options, replay);
   simulator.Start(Now());
   const int code = Serve(simulator, *pty, console);
@@ -145,7 +145,7 @@ int Run(const Options& options, const std::vector<uint16_t>& replay, int& signal
 
 }  // namespace
 
-int RunIrsim(const Options& options, const std::vector<uint16_t>& replay) {
+int RunIrsim(const Options& options, const std::vector<ReplaySignal>& replay) {
   int signal = 0;
   const int code = Run(options, replay, signal);
   if (signal != 0) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "irsim/printable.h"
+
 #include "protocol/line_protocol.h"
 
 namespace {
@@ -27,10 +29,11 @@ std::string Seconds(std::chrono::milliseconds time) {
 }  // namespace
 
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
-                                     size_t replay_values) {
+                                     const std::vector<ReplaySignal>& replay) {
   const std::string port = "COM" + std::to_string(options.port);
   const std::string title(InfoOf(options.coding).title);
-  const std::string what = options.trigger == Trigger::kReplay ? "replaying " + options.replay_file
+  const std::string what = options.trigger == Trigger::kReplay
+                               ? "replaying " + Printable(options.replay_file)
                                                                : "sending " + title + " frames";
   std::vector<std::string> lines{what + " on " + port + " (" + device + "); type " +
                                  std::to_string(options.port) + " at irdump's port prompt"};
@@ -46,14 +49,19 @@ std::vector<std::string> BannerLines(const Options& options, const std::string& 
                       "program opens " + port + "; q or Ctrl-C quits");
       break;
     case Trigger::kReplay:
-      lines.push_back(std::to_string(replay_values) + " values each time a program opens " + port +
-                      "; q or Ctrl-C quits");
+      if (replay.size() == 1) {
+        lines.push_back(std::to_string(replay[0].counts.size()) + " values each time a program " +
+                        "opens " + port + "; q or Ctrl-C quits");
+      } else {
+        lines.push_back(std::to_string(replay.size()) + " signals in turn, one each time a " +
+                        "program opens " + port + "; q or Ctrl-C quits");
+      }
       break;
   }
   return lines;
 }
 
-Simulator::Simulator(const Options& options, std::vector<uint16_t> replay)
+Simulator::Simulator(const Options& options, std::vector<ReplaySignal> replay)
     : options_(options),
       replay_(std::move(replay)),
       port_name_("COM" + std::to_string(options.port)),
@@ -187,8 +195,11 @@ void Simulator::Press(Nanos now) {
 void Simulator::SendOnOpen(Nanos now) {
   sent_since_open_ = true;
   if (options_.trigger == Trigger::kReplay) {
-    Queue(replay_);
-    Say("replaying " + options_.replay_file + ": " + std::to_string(replay_.size()) + " values");
+    const ReplaySignal& signal = replay_[next_replay_++ % replay_.size()];
+    Queue(signal.counts);
+    const std::string name = signal.name.empty() ? "" : ", signal '" + Printable(signal.name) + "'";
+    Say("replaying " + Printable(options_.replay_file) + name + ": " +
+        std::to_string(signal.counts.size()) + " values");
     return;
   }
   const Nanos start = last_end_ ? std::max(now, *last_end_) : now;

@@ -9,11 +9,12 @@
 #include "irsim/byte_stream.h"
 #include "irsim/options.h"
 #include "irsim/pacer.h"
+#include "irsim/replay.h"
 #include "irsim/transmission.h"
 
 // What irsim says when its port is ready: where it is and how to use it.
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
-                                     size_t replay_values);
+                                     const std::vector<ReplaySignal>& replay);
 
 // A program that opens the port sets it up and flushes its input first;
 // bytes wait this long after the open so that the flush does not eat them.
@@ -25,8 +26,9 @@ inline constexpr Nanos kSettleTime = std::chrono::milliseconds(50);
 // lost, as on the real line.
 class Simulator {
  public:
-  // `replay` is the stream a replay sends; empty for the other triggers.
-  Simulator(const Options& options, std::vector<uint16_t> replay);
+  // `replay` holds the signals that a replay sends, one per opening of the
+  // port in turn; empty for the other triggers.
+  Simulator(const Options& options, std::vector<ReplaySignal> replay);
 
   void Start(Nanos now);
   void PortOpened(Nanos now);
@@ -61,7 +63,8 @@ class Simulator {
   void Say(std::string message);
 
   Options options_;
-  std::vector<uint16_t> replay_;
+  std::vector<ReplaySignal> replay_;
+  size_t next_replay_ = 0;
   std::string port_name_;
   Receiver receiver_;
   Pacer pacer_;

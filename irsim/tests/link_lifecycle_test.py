@@ -119,7 +119,7 @@ class LinkLifecycleTest(unittest.TestCase):
         result = self.run_once('--help')
         self.assertEqual(result.returncode, 0)
         text = result.stdout.decode()
-        for option in ('--port', '--pace', '--every', '--burst', '--replay', '--format',
+        for option in ('--port', '--pace', '--every', '--burst', '--replay', '--format', '--signal',
                        '--coding', '--address', '--command', '--repeats', '--jitter', '--skew',
                        '--seed', '--help'):
             self.assertIn('\n  ' + option + ' ', text)

@@ -47,11 +47,13 @@ TEST(OptionsTest, BurstAndReplayChooseTheirTrigger) {
   EXPECT_EQ(burst.error, "");
   EXPECT_EQ(burst.options.trigger, Trigger::kBurst);
   EXPECT_EQ(burst.options.burst, 150);
-  const ParsedOptions replay = Parse({"--format", "signed", "--replay", "cap.txt", "--port", "3"});
+  const ParsedOptions replay =
+      Parse({"--format", "c-array", "--replay", "cap.txt", "--port", "3", "--signal=rawData"});
   EXPECT_EQ(replay.error, "");
   EXPECT_EQ(replay.options.trigger, Trigger::kReplay);
   EXPECT_EQ(replay.options.replay_file, "cap.txt");
-  EXPECT_EQ(replay.options.format, ReplayFormat::kSigned);
+  EXPECT_EQ(replay.options.format, ReplayFormat::kCArray);
+  EXPECT_EQ(replay.options.signal, "rawData");
 }
 
 TEST(OptionsTest, HelpWinsOverEverythingElse) {
@@ -100,8 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--every", "1", "--burst", "3"},
                 "choose only one of --every, --burst and --replay"},
         BadCase{{"--format", "pulse"}, "--format applies only to --replay"},
+        BadCase{{"--signal", "Power"}, "--signal applies only to --replay"},
+        BadCase{{"--replay", "cap.txt", "--signal="}, "--signal wants the name of a signal"},
         BadCase{{"--replay", "cap.txt", "--format", "mode2"},
-                "--format wants auto, counts, pulse or signed, not 'mode2'"},
+                "--format wants auto, counts, pulse, signed, flipper, pronto, c-array or lirc, "
+                "not 'mode2'"},
         BadCase{{"--replay", "cap.txt", "--jitter", "0"},
                 "--jitter does not apply to --replay, which sends the file's timings as they "
                 "are"}));

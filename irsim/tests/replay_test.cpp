@@ -17,7 +17,8 @@ TEST_P(ReplayReadsTest, GivesTheStreamToSend) {
   const GoodCase& c = GetParam();
   const ReplayResult result = ParseReplay(c.text, "cap.txt", c.format);
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.counts, c.counts);
+  ASSERT_EQ(result.signals.size(), 1u);
+  EXPECT_EQ(result.signals[0].counts, c.counts);
 }
 
 // 9000 us -> 281, 4500 -> 141, 2250 -> 70, 560 -> 18 counts.
@@ -64,7 +65,7 @@ TEST_P(ReplayRejectsTest, NamesTheLineAndSendsNothing) {
   const BadCase& c = GetParam();
   const ReplayResult result = ParseReplay(c.text, "cap.txt", c.format);
   EXPECT_EQ(result.error, c.error);
-  EXPECT_TRUE(result.counts.empty());
+  EXPECT_TRUE(result.signals.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -122,7 +122,7 @@ TEST(SimulatorTest, BurstGoesOutOnceForEveryOpeningOfThePort) {
 TEST(SimulatorTest, ReplaySendsTheFilesStreamOnEveryOpening) {
   Options options = Exact(Trigger::kReplay);
   options.replay_file = "cap.txt";
-  Simulator simulator(options, {0xFF12, 0x0102});
+  Simulator simulator(options, {{"", {0xFF12, 0x0102}}});
   for (const Nanos open : {kOpen, kOpen + seconds(3)}) {
     simulator.PortOpened(open);
     simulator.Advance(open + kSettleTime);
