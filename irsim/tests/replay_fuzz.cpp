@@ -19,6 +19,11 @@
 
 namespace {
 
+// The one stream of a format without names; empty after an error.
+std::vector<uint16_t> Stream(const ReplayResult& result) {
+  return result.signals.empty() ? std::vector<uint16_t>{} : result.signals.front().counts;
+}
+
 // Names the line of the check that failed, then fails the input.
 void Check(bool holds, int line = __builtin_LINE()) {
   if (holds) return;
@@ -30,9 +35,11 @@ void CheckAnyText(const std::string& text) {
   for (const ReplayFormat format :
        {ReplayFormat::kAuto, ReplayFormat::kCounts, ReplayFormat::kPulse, ReplayFormat::kSigned}) {
     const ReplayResult result = ParseReplay(text, "cap.txt", format);
-    Check(result.error.empty() != result.counts.empty());
+    Check(result.error.empty() != result.signals.empty());
     Check(result.error.empty() || result.error.rfind("cap.txt:", 0) == 0);
-    Check(result.counts.empty() || IsRestartValue(result.counts.front()));
+    for (const ReplaySignal& signal : result.signals) {
+      Check(!signal.counts.empty() && IsRestartValue(signal.counts.front()));
+    }
   }
 }
 
@@ -50,7 +57,7 @@ void CheckCounts(FuzzedDataProvider& input) {
   if (!IsRestartValue(counts.front())) counts.insert(counts.begin(), uint16_t{0xFFF0});
   const ReplayResult result = ParseReplay(text, "cap.txt", ReplayFormat::kCounts);
   Check(result.error.empty());
-  Check(result.counts == counts);
+  Check(Stream(result) == counts);
 }
 
 // Up to 2 s: within what one duration holds.
@@ -77,9 +84,10 @@ void CheckMicros(FuzzedDataProvider& input) {
   const ReplayResult from_pulses = ParseReplay(pulse_lines, "cap.txt", ReplayFormat::kAuto);
   const ReplayResult from_signed = ParseReplay(signed_words, "cap.txt", ReplayFormat::kAuto);
   Check(from_pulses.error.empty() && from_signed.error.empty());
-  Check(from_pulses.counts == from_signed.counts);
-  Check(!from_pulses.counts.empty() && IsRestartValue(from_pulses.counts.front()));
-  Check(std::vector<uint16_t>(from_pulses.counts.begin() + 1, from_pulses.counts.end()) == counts);
+  const std::vector<uint16_t> sent = Stream(from_pulses);
+  Check(sent == Stream(from_signed));
+  Check(!sent.empty() && IsRestartValue(sent.front()));
+  Check(std::vector<uint16_t>(sent.begin() + 1, sent.end()) == counts);
 }
 
 }  // namespace
