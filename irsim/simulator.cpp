@@ -176,10 +176,15 @@ std::optional<Nanos> Simulator::IdleBefore(Nanos start) const {
   return start - *last_end_;
 }
 
-// One key press. The remote finishes one press before the next begins, so a
-// press never starts before the previous signal ended.
+// When a new transmission can start: the remote finishes one press before the
+// next begins, and the board starts a new transmission only after the line
+// has been idle for the restart rule's threshold.
+Nanos Simulator::NextStart(Nanos now) const {
+  return last_end_ ? std::max(now, *last_end_ + kIdleThreshold) : now;
+}
+
 void Simulator::Press(Nanos now) {
-  const Nanos start = last_end_ ? std::max(now, *last_end_) : now;
+  const Nanos start = NextStart(now);
   const KeyCode key = NextKey();
   const Transmission sent = BuildTransmission(options_.coding, std::span(&key, 1), options_.repeats,
                                               IdleBefore(start), receiver_);
@@ -202,7 +207,7 @@ void Simulator::SendOnOpen(Nanos now) {
         std::to_string(signal.counts.size()) + " values");
     return;
   }
-  const Nanos start = last_end_ ? std::max(now, *last_end_) : now;
+  const Nanos start = NextStart(now);
   std::vector<KeyCode> keys;
   for (int i = 0; i < options_.burst; ++i) keys.push_back(NextKey());
   const Transmission sent =

@@ -58,6 +58,7 @@ class Simulator {
   std::string Describe(const KeyCode& key) const;
   void Press(Nanos now);
   void SendOnOpen(Nanos now);
+  Nanos NextStart(Nanos now) const;
   std::optional<Nanos> IdleBefore(Nanos start) const;
   void Queue(const std::vector<uint16_t>& counts);
   void Say(std::string message);

@@ -23,10 +23,27 @@ inline constexpr int64_t kTimeOffsetNanoseconds = -3'200;
 inline constexpr double kMicrosecondsPerCount = 32.0;
 inline constexpr double kTimeOffsetMicroseconds = -3.2;
 
-// A high byte of 255 is a restart value: a new signal begins. Its low byte is
-// the idle time before it, in units of 256 counts (8.192 ms).
+// A high byte of 255 is a restart value: a new transmission begins. So that
+// no duration reads as one, durations are sent capped at 0xFEFF.
 inline constexpr uint8_t kRestartHighByte = 255;
+inline constexpr uint16_t kLongestDuration = 0xFEFF;
+
+// The restart rule: a line idle (no edge) for at least kIdleThresholdCounts
+// (131 ms: longer than any gap within a frame or between a frame and its
+// repeats in the common codings, shorter than the pause between two key
+// presses) ends a transmission. The mark that ends the idle time starts the
+// next one, which begins with a restart value in place of that space. Its low
+// byte is the idle time in units of kCountsPerIdleUnit (8.192 ms), rounded
+// down and at most kLongestIdle (1.97 s); the first transmission after the
+// measuring board starts counts as idle for longer than that.
+//
+// The cap: irdump adds 2 to the value it stores first and classifies it with
+// that value plus the tolerance taken modulo 65536; kept below the top, the
+// restart value keeps its own token index for tolerances up to 13 counts
+// instead of wrapping round to the shortest token.
+inline constexpr int64_t kIdleThresholdCounts = 4096;
 inline constexpr int64_t kCountsPerIdleUnit = 256;
+inline constexpr uint8_t kLongestIdle = 240;
 
 inline constexpr bool IsRestartValue(uint16_t count) { return count >> 8 == kRestartHighByte; }
 

@@ -1,17 +1,175 @@
+// The measuring firmware in simavr, on every target: what it sends for the
+// signals it times.
 #include <gtest/gtest.h>
-#include "firmware/simboard/simulated_board.h"
-#include <cstdio>
-TEST(Smoke, Nec) {
-  std::string error;
-  for (const BoardTarget& t : BoardTargets()) {
-    auto board = SimulatedBoard::Load(t, std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(t.name) + ".hex", error);
-    ASSERT_TRUE(board) << error;
-    const uint64_t c = t.frequency / 1000000 * 32;
-    board->RunUntil(t.frequency / 100);
-    std::vector<uint64_t> d = {281*c, 140*c, 17*c, 52*c, 17*c, 17*c, 17*c};
-    PlaySignal(*board, d);
-    board->RunUntil(board->cycle() + t.frequency / 10);
-    for (auto b : board->TakeUartBytes()) std::printf("%02x@%llu ", b.value, (unsigned long long)b.cycle);
-    std::printf("\n");
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "irsim/codings.h"
+#include "protocol/line_protocol.h"
+#include "support/board_run.h"
+
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// What irdump shows closest to the played time, capped as the board caps it.
+uint16_t ExpectedCount(Nanos duration) {
+  const int64_t count = (duration.count() - kTimeOffsetNanoseconds + kNanosecondsPerCount / 2) /
+                        kNanosecondsPerCount;
+  return static_cast<uint16_t>(std::min<int64_t>(count, kLongestDuration));
+}
+
+uint16_t RestartAfter(Nanos idle) {
+  const int64_t units = idle.count() / (kNanosecondsPerCount * kCountsPerIdleUnit);
+  return static_cast<uint16_t>(kRestartHighByte << 8 | std::min<int64_t>(units, kLongestIdle));
+}
+
+// A coding's frame and its repeats as the receiver shows them, with the pause
+// between two frames as a space.
+std::vector<Nanos> KeyHeld(Coding coding, int repeats) {
+  const KeyCode key{0x12, 0x34, false};
+  std::vector<Nanos> durations;
+  const Nanos period = InfoOf(coding).frame_period;
+  for (int frame = 0; frame <= repeats; ++frame) {
+    const std::vector<Nanos> sent =
+        frame == 0 ? FrameDurations(coding, key) : RepeatFrameDurations(coding, key);
+    if (frame > 0) {
+      const Nanos previous = std::accumulate(durations.begin(), durations.end(), Nanos{0});
+      durations.push_back(period * frame - previous);
+    }
+    durations.insert(durations.end(), sent.begin(), sent.end());
+  }
+  return durations;
+}
+
+// An air conditioner's long frame: a header, then 330 bits of a 450 us mark
+// and a 450 us or 1300 us space.
+std::vector<Nanos> AirConditionerFrame() {
+  std::vector<Nanos> durations{microseconds(3500), microseconds(1750)};
+  for (int bit = 0; bit < 330; ++bit) {
+    durations.push_back(microseconds(450));
+    durations.push_back(microseconds((bit * 7 % 3) == 0 ? 1300 : 450));
+  }
+  durations.push_back(microseconds(450));
+  return durations;
+}
+
+// Each played duration comes back within one count; the capped ones exactly.
+void ExpectCounts(const std::vector<uint16_t>& got, size_t from, const std::vector<Nanos>& played) {
+  ASSERT_GE(got.size(), from + played.size());
+  for (size_t i = 0; i < played.size(); ++i) {
+    const int expected = ExpectedCount(played[i]);
+    const int tolerance = expected == kLongestDuration ? 0 : 1;
+    EXPECT_NEAR(got[from + i], expected, tolerance) << "duration " << i;
   }
 }
+
+class MeasureTest : public testing::TestWithParam<BoardTarget> {
+ protected:
+  void SetUp() override {
+    board_ = LoadBoard(GetParam(), MeasureHex(GetParam()));
+    ASSERT_TRUE(board_);
+  }
+
+  // Plays each signal as a transmission of its own, after an idle line of a
+  // second, and checks that each comes back after its restart value.
+  void ExpectMeasured(const std::vector<std::vector<Nanos>>& signals) {
+    const Nanos idle = seconds(1);
+    std::vector<Played> played;
+    for (const auto& signal : signals) played.push_back({idle, signal});
+    Play(*board_, played, milliseconds(500));
+    const std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
+    size_t at = 0;
+    for (size_t i = 0; i < signals.size(); ++i) {
+      ASSERT_LT(at, got.size());
+      // The first transmission after the start counts as the longest idle.
+      EXPECT_EQ(got[at], i == 0 ? RestartAfter(seconds(10)) : RestartAfter(idle)) << "signal " << i;
+      ExpectCounts(got, at + 1, signals[i]);
+      at += 1 + signals[i].size();
+    }
+    EXPECT_EQ(got.size(), at);
+  }
+
+  std::unique_ptr<SimulatedBoard> board_;
+};
+
+TEST_P(MeasureTest, TheCodingsWithTheirRepeatFrames) {
+  ExpectMeasured({KeyHeld(Coding::kNec, 2), KeyHeld(Coding::kRc5, 2), KeyHeld(Coding::kSirc, 3)});
+}
+
+TEST_P(MeasureTest, ALongAirConditionerFrame) {
+  const std::vector<Nanos> frame = AirConditionerFrame();
+  ASSERT_GE(frame.size(), 300u);
+  ExpectMeasured({frame});
+}
+
+TEST_P(MeasureTest, ABurstOf450MicrosecondDurationsComesBackWhole) {
+  const Nanos pattern[] = {microseconds(450)};
+  ExpectMeasured({Repeated(pattern, 601)});
+}
+
+TEST_P(MeasureTest, DurationsAreCappedBelowTheRestartValue) {
+  // Marks held for seconds, one of them past the largest count.
+  ExpectMeasured({{seconds(3), milliseconds(100), seconds(2)}, {microseconds(600)}});
+}
+
+TEST_P(MeasureTest, NothingIsSentWhileTheLineIsIdle) {
+  board_->RunUntil(CyclesOf(*board_, seconds(3)));
+  EXPECT_TRUE(board_->TakeUartBytes().empty());
+  const Played one[] = {{Nanos{0}, {microseconds(600)}}};
+  Play(*board_, one, seconds(3));
+  const std::vector<UartByte> bytes = board_->TakeUartBytes();
+  ASSERT_EQ(bytes.size(), 4u);
+  // Both pairs go out at once after the mark: nothing follows in the idle time.
+  EXPECT_LT(bytes.back().cycle, CyclesOf(*board_, milliseconds(3010)));
+}
+
+TEST_P(MeasureTest, ASpaceAtTheThresholdStartsANewTransmission) {
+  const Nanos threshold = Nanos{kIdleThresholdCounts * kNanosecondsPerCount};
+  const Nanos mark = microseconds(600);
+  // 100 us short of the threshold the space belongs to the transmission;
+  // 100 us past it a restart value takes its place.
+  const Played played[] = {{seconds(1), {mark, threshold - microseconds(100), mark}},
+                           {threshold + microseconds(100), {mark}}};
+  Play(*board_, played, milliseconds(200));
+  const std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_NEAR(got[2], ExpectedCount(threshold - microseconds(100)), 1);
+  EXPECT_EQ(got[4], RestartAfter(threshold));
+}
+
+TEST_P(MeasureTest, AnOverflowDropsTheRestOfTheTransmissionAndLightsTheLed) {
+  // 128 us durations come four times faster than the line carries them.
+  const Nanos pattern[] = {microseconds(128)};
+  const std::vector<Nanos> flood = Repeated(pattern, 3000);
+  const Played first[] = {{seconds(1), flood}};
+  Play(*board_, first, seconds(1));
+  EXPECT_TRUE(board_->LedOn());
+  std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
+  // A whole number of pairs: the restart value, then the durations up to the
+  // overflow, each as played, and nothing of the rest.
+  ASSERT_GT(got.size(), 100u);
+  EXPECT_LT(got.size(), flood.size());
+  EXPECT_EQ(got[0], RestartAfter(seconds(10)));
+  for (size_t i = 1; i < got.size(); ++i) EXPECT_NEAR(got[i], 4, 1) << "duration " << i;
+
+  board_->RunUntil(board_->cycle() + CyclesOf(*board_, seconds(1)));
+  EXPECT_TRUE(board_->LedOn());
+  PlaySignal(*board_, std::vector<uint64_t>{CyclesOf(*board_, microseconds(9000))});
+  EXPECT_FALSE(board_->LedOn()) << "the next transmission puts the LED out";
+  board_->RunUntil(board_->cycle() + CyclesOf(*board_, milliseconds(100)));
+  got = PairsOf(board_->TakeUartBytes());
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], RestartAfter(seconds(2)));
+  EXPECT_NEAR(got[1], ExpectedCount(microseconds(9000)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(BoardTargets()),
+                         TargetName);
+
+}  // namespace

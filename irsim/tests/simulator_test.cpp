@@ -164,7 +164,7 @@ TEST(SimulatorTest, EveryKeyPressNextCommandAndRc5Toggle) {
   EXPECT_TRUE(Said(simulator, "RC5 address 0x03 command 0x01 toggle 1"));
 }
 
-TEST(SimulatorTest, AKeyPressedDuringTheLastSignalWaitsForItsEnd) {
+TEST(SimulatorTest, AKeyPressedDuringTheLastSignalWaitsUntilTheLineHasBeenIdleLongEnough) {
   Options options = Exact(Trigger::kKeys);
   options.repeats = 10;  // the press lasts about 1.15 s
   Simulator simulator(options, {});
@@ -172,7 +172,8 @@ TEST(SimulatorTest, AKeyPressedDuringTheLastSignalWaitsForItsEnd) {
   simulator.KeyPressed('a', seconds(1));
   Drain(simulator, seconds(1));
   simulator.KeyPressed('a', seconds(2));
-  EXPECT_EQ(Drain(simulator, seconds(2))[1], 0);  // no idle time between the two
+  // The board starts a new transmission only after the idle threshold.
+  EXPECT_EQ(Drain(simulator, seconds(2))[1], kIdleThresholdCounts / kCountsPerIdleUnit);
 }
 
 TEST(SimulatorTest, QuitsOnQAndAtTheEndOfKeysInKeyMode) {

@@ -1,0 +1,49 @@
+#include "support/board_run.h"
+
+#include <algorithm>
+
+std::string MeasureHex(const BoardTarget& target) {
+  return std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(target.name) + ".hex";
+}
+
+std::string TargetName(const testing::TestParamInfo<BoardTarget>& param) {
+  std::string name(param.param.name);
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+std::unique_ptr<SimulatedBoard> LoadBoard(const BoardTarget& target, const std::string& hex) {
+  std::string error;
+  std::unique_ptr<SimulatedBoard> board = SimulatedBoard::Load(target, hex, error);
+  EXPECT_TRUE(board) << error;
+  return board;
+}
+
+uint64_t CyclesOf(const SimulatedBoard& board, Nanos time) {
+  return static_cast<uint64_t>(time.count()) * board.frequency() / 1'000'000'000;
+}
+
+void Play(SimulatedBoard& board, std::span<const Played> transmissions, Nanos idle_after) {
+  for (const Played& played : transmissions) {
+    board.RunUntil(board.cycle() + CyclesOf(board, played.idle_before));
+    std::vector<uint64_t> cycles;
+    for (const Nanos duration : played.durations) cycles.push_back(CyclesOf(board, duration));
+    PlaySignal(board, cycles);
+  }
+  board.RunUntil(board.cycle() + CyclesOf(board, idle_after));
+}
+
+std::vector<uint16_t> PairsOf(const std::vector<UartByte>& bytes) {
+  EXPECT_EQ(bytes.size() % 2, 0u) << "a byte of a pair is missing";
+  std::vector<uint16_t> pairs;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    pairs.push_back(static_cast<uint16_t>(bytes[i].value << 8 | bytes[i + 1].value));
+  }
+  return pairs;
+}
+
+std::vector<Nanos> Repeated(std::span<const Nanos> pattern, size_t count) {
+  std::vector<Nanos> durations;
+  while (durations.size() < count) durations.push_back(pattern[durations.size() % pattern.size()]);
+  return durations;
+}
