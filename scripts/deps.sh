@@ -26,7 +26,7 @@ ensure_packages() {
 # Packages for building and running the programs.
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
 # Packages the test suite needs on top.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra xvfb xdotool
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra simavr libsimavr-dev libelf-dev xvfb xdotool
                imagemagick tmux libx11-dev x11-utils x11-xkb-utils
                desktop-file-utils clang libclang-rt-14-dev)
 
