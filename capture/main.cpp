@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,8 +22,7 @@ int main(int, char** argv) {
   std::unique_ptr<Presenter> presenter = OpenTextScreen(screen, title);
   if (!presenter) {
     // Without any screen the prompts would wait for keys nobody can type.
-    std::fprintf(stderr, "%s: no display for a window and no terminal to show the screen on\n",
-                 title.c_str());
+    ReportNoScreen(title);
     return 1;
   }
   std::unique_ptr<SerialPort> port = MakeSystemSerialPort();

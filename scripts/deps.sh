@@ -29,6 +29,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra simavr libsimavr-dev libelf-dev xvfb xdotool
                imagemagick tmux libx11-dev x11-utils x11-xkb-utils
                desktop-file-utils clang libclang-rt-14-dev)
+# The Windows programs: cross-built with mingw-w64, tested under wine.
+WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 
 # configure_and_build <build dir> [cmake options...]
 configure_and_build() {

@@ -6,6 +6,7 @@ of 8 x 16 pixels, and each cell is matched against the glyphs of the font
 table that the program itself is built with.
 """
 
+import ctypes
 import os
 import re
 import subprocess
@@ -37,12 +38,12 @@ GLYPH_CODES = load_font()
 
 
 class Xvfb:
-    """A private X server of 800 x 600 pixels."""
+    """A private X server, by default of 800 x 600 pixels."""
 
-    def __init__(self):
+    def __init__(self, width=WIDTH, height=HEIGHT):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -57,11 +58,45 @@ class Xvfb:
         self.process.wait(timeout=10)
 
 
-def screenshot(display):
-    """The screen's pixels as a bytes object of 800 x 600 RGB triples."""
-    result = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8",
+def screenshot(display, window="root"):
+    """The pixels of the screen (or of one window) as a bytes object of RGB triples."""
+    result = subprocess.run(["import", "-display", display, "-window", str(window), "-depth", "8",
                              "rgb:-"], check=True, capture_output=True)
     return result.stdout
+
+
+def send_close_request(display, window):
+    """Sends WM_DELETE_WINDOW, as a window manager does for the close button."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    assert connection, "cannot open the display"
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window)
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
 
 
 def decode(pixels):

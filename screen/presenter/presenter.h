@@ -14,10 +14,13 @@ class Presenter {
 };
 
 // OpenTextScreen: opens the window titled `title` (the program's file name
-// without directory and extension), or falls back to the terminal; null only
-// when there is neither a usable display nor a terminal.
+// without directory and extension), or falls back to the terminal on POSIX
+// systems; null only when there is neither a usable display nor a terminal.
 std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen, const std::string& title);
+// Tells the user, in the system's way, that OpenTextScreen found no screen.
+void ReportNoScreen(const std::string& title);
 
-// The two presenters; each returns null when it cannot be opened.
+// The presenters; each returns null when it cannot be opened. The terminal
+// is a POSIX one.
 std::unique_ptr<Presenter> OpenWindowPresenter(TextScreen& screen, const std::string& title);
 std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen);

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "screen/presenter/presenter.h"
 
 std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen,
@@ -6,4 +8,9 @@ std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen,
   if (std::unique_ptr<Presenter> window = OpenWindowPresenter(screen, title)) return window;
 #endif
   return OpenTerminalPresenter(screen);
+}
+
+void ReportNoScreen(const std::string& title) {
+  std::fprintf(stderr, "%s: no display for a window and no terminal to show the screen on\n",
+               title.c_str());
 }

@@ -1,0 +1,153 @@
+// The steps that open a port on the Windows serial driver, against a driver
+// that records its calls and can refuse any one of them.
+#include "capture/serial/comm_open.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class RecordingDriver : public CommDriver {
+ public:
+  bool Open(const std::string& device_name) override {
+    opened_name = device_name;
+    return Call("Open");
+  }
+  bool GetProperties(CommProperties& read) override {
+    read = properties;
+    return Call("GetProperties");
+  }
+  bool SetQueues(const CommQueues& set) override {
+    queues = set;
+    return Call("SetQueues");
+  }
+  bool GetTimeouts(CommTimeouts& read) override {
+    read = timeouts;
+    return Call("GetTimeouts");
+  }
+  bool SetTimeouts(const CommTimeouts& set) override {
+    written_timeouts = set;
+    return Call("SetTimeouts");
+  }
+  bool GetLine(CommLine& read) override {
+    read = line;
+    return Call("GetLine");
+  }
+  bool SetLine(const CommLine& set) override {
+    written_line = set;
+    return Call("SetLine");
+  }
+  void Purge() override { calls.push_back("Purge"); }
+  void Close() override { calls.push_back("Close"); }
+
+  std::string refuse;
+  std::vector<std::string> calls;
+  std::string opened_name;
+  CommProperties properties{4096, 65536, 2048, 65536};
+  CommQueues queues;
+  CommTimeouts timeouts{1, 2, 3, 4, 5};
+  CommTimeouts written_timeouts;
+  CommLine line;
+  CommLine written_line;
+
+ private:
+  bool Call(const std::string& name) {
+    calls.push_back(name);
+    return name != refuse;
+  }
+};
+
+PortSettings Port(uint32_t number) {
+  PortSettings settings;
+  settings.number = number;
+  return settings;
+}
+
+TEST(CommDeviceNameTest, EveryPortByTheFormThatAlsoOpensCom10AndAbove) {
+  EXPECT_EQ(CommDeviceName(1), "\\\\.\\COM1");
+  EXPECT_EQ(CommDeviceName(9), "\\\\.\\COM9");
+  EXPECT_EQ(CommDeviceName(10), "\\\\.\\COM10");
+  EXPECT_EQ(CommDeviceName(256), "\\\\.\\COM256");
+}
+
+TEST(ChooseQueueSizesTest, CurrentElseLargestElse16384) {
+  struct Case {
+    CommProperties properties;
+    CommQueues queues;
+  };
+  const Case cases[] = {
+      {{4096, 65536, 2048, 8192}, {4096, 2048}},
+      {{0, 65536, 0, 8192}, {65536, 8192}},
+      {{0, 0, 0, 0}, {16384, 16384}},
+      {{0, 0, 512, 0}, {16384, 512}},
+      {{1, 0, 0, 0}, {1, 16384}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseQueueSizes(c.properties), c.queues);
+}
+
+TEST(SetCaptureLineTest, SetsTheFrameAndTurnsEveryHandshakeOff) {
+  CommLine line{9600, 7, 2, 2, false, true, true, true, 1, true, true, true, true, 2, true};
+  PortSettings settings = Port(3);
+  SetCaptureLine(settings, line);
+  const CommLine expected{38400, 8,     0,     0, true,  false, false, false,
+                          0,     false, false, false, false, 0,     false};
+  EXPECT_EQ(line, expected);
+}
+
+TEST(SetCaptureLineTest, TakesTheFrameOfTheSettings) {
+  PortSettings settings = Port(3);
+  settings.speed = 9600;
+  settings.data_bits = 7;
+  settings.parity = Parity::kEven;
+  settings.stop_bits = 2;
+  CommLine line;
+  SetCaptureLine(settings, line);
+  EXPECT_EQ(line.baud_rate, 9600u);
+  EXPECT_EQ(line.byte_size, 7);
+  EXPECT_EQ(line.parity, 2);
+  EXPECT_EQ(line.stop_bits, 2);
+  settings.parity = Parity::kOdd;
+  SetCaptureLine(settings, line);
+  EXPECT_EQ(line.parity, 1);
+}
+
+TEST(OpenCommTest, MakesTheDriversCallsInOrderAndDiscardsWhatCameBefore) {
+  RecordingDriver driver;
+  ASSERT_TRUE(OpenComm(driver, Port(12)));
+  EXPECT_THAT(driver.calls, ElementsAre("Open", "GetProperties", "SetQueues", "GetTimeouts",
+                                        "SetTimeouts", "GetLine", "SetLine", "Purge"));
+  EXPECT_EQ(driver.opened_name, "\\\\.\\COM12");
+  EXPECT_EQ(driver.queues, (CommQueues{4096, 2048}));
+  // The time-outs go back as they were read.
+  EXPECT_EQ(driver.written_timeouts, driver.timeouts);
+  EXPECT_EQ(driver.written_line.baud_rate, 38400u);
+  EXPECT_EQ(driver.written_line.rts_control, 0);
+}
+
+TEST(OpenCommTest, EveryRefusedCallClosesTheDeviceAndFails) {
+  const char* const steps[] = {"GetProperties", "SetQueues", "GetTimeouts", "SetTimeouts",
+                               "GetLine", "SetLine"};
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    RecordingDriver driver;
+    driver.refuse = step;
+    EXPECT_FALSE(OpenComm(driver, Port(3)));
+    ASSERT_GE(driver.calls.size(), 2u);
+    EXPECT_EQ(driver.calls[driver.calls.size() - 2], step);
+    EXPECT_EQ(driver.calls.back(), "Close");
+  }
+}
+
+TEST(OpenCommTest, ADeviceThatDoesNotOpenIsNotClosed) {
+  RecordingDriver driver;
+  driver.refuse = "Open";
+  EXPECT_FALSE(OpenComm(driver, Port(3)));
+  EXPECT_THAT(driver.calls, ElementsAre("Open"));
+}
+
+}  // namespace

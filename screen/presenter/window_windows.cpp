@@ -1,0 +1,418 @@
+// The text screen in a GDI window: the model's surface is copied into an
+// 8-bit DIB section with the model's palette, and the window's key messages
+// become the same key codes as in the other window. The window lives on a
+// thread of its own, which owns every GDI object.
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "screen/presenter/beep_windows.h"
+#include "screen/presenter/presenter.h"
+#include "screen/presenter/virtual_keys.h"
+#include "screen/text_screen.h"
+
+namespace {
+
+constexpr int kWidth = ScreenState::kWidth;
+constexpr int kHeight = ScreenState::kHeight;
+constexpr int kBands = ScreenState::kBands;
+constexpr int kBandHeight = ScreenState::kCellHeight;
+// The window looks for changes of the surface this often.
+constexpr UINT kWatchPeriodMs = 10;
+constexpr UINT_PTR kWatchTimer = 1;
+// Posted by the program's thread: the window closes.
+constexpr UINT kCloseMessage = WM_APP + 1;
+constexpr wchar_t kClassName[] = L"irdump text screen";
+// A caption with close, minimise and maximise buttons, no sizing border.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                               WS_MAXIMIZEBOX;
+
+int BandTop(int band) { return band * kBandHeight; }
+int BandHeight(int band) { return std::min(kBandHeight, kHeight - BandTop(band)); }
+
+bool SamePalette(const std::array<Rgb, 256>& a, const std::array<Rgb, 256>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb& x, const Rgb& y) {
+    return x.red == y.red && x.green == y.green && x.blue == y.blue;
+  });
+}
+
+bool IsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+std::wstring Widened(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  if (length <= 0) return L"";
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+  wide.resize(static_cast<size_t>(length - 1));
+  return wide;
+}
+
+// The largest rectangle of the surface's aspect in the middle of `area`.
+RECT Letterboxed(const RECT& area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  int shown_width = width;
+  int shown_height = width * kHeight / kWidth;
+  if (shown_height > height) {
+    shown_height = height;
+    shown_width = height * kWidth / kHeight;
+  }
+  const int left = area.left + (width - shown_width) / 2;
+  const int top = area.top + (height - shown_height) / 2;
+  return {left, top, left + shown_width, top + shown_height};
+}
+
+// The 8-bit DIB section that holds a copy of the surface, top row first.
+struct SurfaceBitmap {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[256];
+};
+
+class GdiWindow final : public Presenter {
+ public:
+  GdiWindow(TextScreen& screen, std::string title) : screen_(screen), title_(std::move(title)) {}
+  GdiWindow(const GdiWindow&) = delete;
+  GdiWindow& operator=(const GdiWindow&) = delete;
+
+  ~GdiWindow() override {
+    if (!thread_.joinable()) return;  // never opened
+    screen_.SetBeeper({});
+    PostMessageW(window_, kCloseMessage, 0, 0);
+    thread_.join();
+  }
+
+  // Starts the window thread; false when no window could be opened.
+  bool Start() {
+    std::promise<bool> opened;
+    std::future<bool> result = opened.get_future();
+    thread_ = std::thread([this, promise = std::move(opened)]() mutable { Run(promise); });
+    if (result.get()) {
+      beep_ = std::make_unique<WindowsBeep>();
+      screen_.SetBeeper([this] { beep_->Sound(); });
+      return true;
+    }
+    thread_.join();
+    return false;
+  }
+
+ private:
+  void Run(std::promise<bool>& opened) {
+    const bool ok = Open();
+    opened.set_value(ok);
+    if (!ok) {
+      Close();
+      return;
+    }
+    Loop();
+    Close();
+  }
+
+  bool Open() {
+    instance_ = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = &GdiWindow::Procedure;
+    window_class.hInstance = instance_;
+    window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    window_class.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    window_class.lpszClassName = kClassName;
+    if (RegisterClassExW(&window_class) == 0) return false;
+    class_registered_ = true;
+    if (!CreateSurfaceBitmap()) return false;
+    if (!CreateCentredWindow()) return false;
+    // The screen saver and display sleep stay away while the window is open.
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+    execution_state_set_ = true;
+    Refresh();
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    SetTimer(window_, kWatchTimer, kWatchPeriodMs, nullptr);
+    return true;
+  }
+
+  bool CreateSurfaceBitmap() {
+    SurfaceBitmap info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = kWidth;
+    info.header.biHeight = -kHeight;  // top row first, as the surface
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 8;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = 256;
+    memory_dc_ = CreateCompatibleDC(nullptr);
+    if (memory_dc_ == nullptr) return false;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(memory_dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                               &bits, nullptr, 0);
+    if (bitmap_ == nullptr) return false;
+    pixels_ = static_cast<uint8_t*>(bits);
+    old_bitmap_ = SelectObject(memory_dc_, bitmap_);
+    return true;
+  }
+
+  bool CreateCentredWindow() {
+    RECT frame{0, 0, kWidth, kHeight};
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+    // Centred, but never with the title bar above the desktop.
+    const int left = std::max(desktop.left, (desktop.left + desktop.right - width) / 2);
+    const int top = std::max(desktop.top, (desktop.top + desktop.bottom - height) / 2);
+    window_ = CreateWindowExW(0, kClassName, Widened(title_).c_str(), kWindowStyle, left, top,
+                              width, height, nullptr, nullptr, instance_, this);
+    return window_ != nullptr;
+  }
+
+  void Close() {
+    if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+    if (execution_state_set_) SetThreadExecutionState(ES_CONTINUOUS);
+    if (memory_dc_ != nullptr) {
+      if (old_bitmap_ != nullptr) SelectObject(memory_dc_, old_bitmap_);
+      DeleteDC(memory_dc_);
+    }
+    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+    if (class_registered_) UnregisterClassW(kClassName, instance_);
+  }
+
+  // Key downs are decided before TranslateMessage, so that a key that
+  // queues a code of its own makes no character message as well.
+  void Loop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      const bool key_down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+      if (key_down && message.hwnd == window_ && HandleKeyDown(message.wParam)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  // True when the key down is dealt with; false leaves it to its character.
+  bool HandleKeyDown(WPARAM key) {
+    VirtualKeyPress press;
+    press.key = static_cast<unsigned>(key);
+    press.modifiers = {.shift = IsDown(VK_SHIFT), .ctrl = IsDown(VK_CONTROL),
+                       .alt = IsDown(VK_MENU)};
+    press.alt_gr = IsDown(VK_RMENU) && IsDown(VK_LCONTROL);
+    press.main_character = MapVirtualKeyW(press.key, MAPVK_VK_TO_CHAR) & 0x7FFF;
+    const KeyDecision decision = DecideKey(press);
+    switch (decision.kind) {
+      case KeyDecision::Kind::kCharacter:
+        return false;
+      case KeyDecision::Kind::kCode:
+        screen_.QueueKey(decision.code);
+        return true;
+      case KeyDecision::Kind::kToggleFullScreen:
+        ToggleFullScreen();
+        return true;
+      case KeyDecision::Kind::kNothing:
+        return true;
+    }
+    return true;
+  }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+      auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<GdiWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, w, l);
+    return self->Handle(window, message, w, l);
+  }
+
+  LRESULT Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+      case WM_CHAR:
+        OnCharacter(static_cast<char16_t>(w));
+        return 0;
+      case WM_SYSCHAR:  // no menu, no beep
+        return 0;
+      case WM_CLOSE:  // the close button: a key for the program, the window stays
+        screen_.QueueKey(kKeyClose);
+        return 0;
+      case WM_SYSCOMMAND:
+        return OnSystemCommand(window, message, w, l);
+      case WM_TIMER:
+        Refresh();
+        return 0;
+      case WM_ERASEBKGND:  // the paint covers everything
+        return 1;
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case kCloseMessage:
+        DestroyWindow(window);
+        return 0;
+      case WM_DESTROY:
+        KillTimer(window, kWatchTimer);
+        PostQuitMessage(0);
+        return 0;
+      default:
+        return DefWindowProcW(window, message, w, l);
+    }
+  }
+
+  LRESULT OnSystemCommand(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (w & 0xFFF0) {
+      case SC_KEYMENU:  // neither Alt nor F10 opens the menu
+      case SC_SCREENSAVE:
+      case SC_MONITORPOWER:
+        return 0;
+      case SC_CLOSE:
+        screen_.QueueKey(kKeyClose);
+        return 0;
+      case SC_MAXIMIZE:  // maximising means full screen: the surface has one size
+        ToggleFullScreen();
+        return 0;
+      default:
+        return DefWindowProcW(window, message, w, l);
+    }
+  }
+
+  // A character outside the basic plane has no code page 437 form.
+  void OnCharacter(char16_t character) {
+    if (character >= 0xD800 && character <= 0xDFFF) return;
+    const int32_t code = CharacterCode(character);
+    if (code >= 0) screen_.QueueKey(code);
+  }
+
+  // A failed switch leaves the window as it was.
+  void ToggleFullScreen() {
+    if (!full_screen_) {
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) ||
+          !GetWindowRect(window_, &windowed_frame_)) {
+        return;
+      }
+      const RECT& area = monitor.rcMonitor;
+      SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+      SetWindowPos(window_, HWND_TOP, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+      full_screen_ = true;
+    } else {
+      const RECT& frame = windowed_frame_;
+      SetWindowLongPtrW(window_, GWL_STYLE, kWindowStyle | WS_VISIBLE);
+      SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left,
+                   frame.bottom - frame.top, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);
+      full_screen_ = false;
+    }
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+
+  // Copies the changed bands of the surface into the bitmap and asks for
+  // those to be painted; an unchanged surface costs a look at its flags.
+  void Refresh() {
+    std::array<bool, kBands> changed{};
+    bool any_changed = false;
+    std::array<Rgb, 256> palette{};
+    GdiFlush();  // GDI is done with the bitmap's memory
+    screen_.WithState([&](ScreenState& state) {
+      for (int band = 0; band < kBands; ++band) {
+        if (!state.dirty_bands[band] && !first_refresh_) continue;
+        state.dirty_bands[band] = false;
+        changed[band] = true;
+        any_changed = true;
+        const size_t from = static_cast<size_t>(BandTop(band)) * kWidth;
+        std::memcpy(pixels_ + from, state.surface.data() + from,
+                    static_cast<size_t>(BandHeight(band)) * kWidth);
+      }
+      if (any_changed) palette = state.palette;
+    });
+    first_refresh_ = false;
+    if (!any_changed) return;
+    if (!palette_set_ || !SamePalette(palette, shown_palette_)) SetPalette(palette);
+    for (int band = 0; band < kBands; ++band) {
+      if (changed[band]) InvalidateBand(band);
+    }
+  }
+
+  void SetPalette(const std::array<Rgb, 256>& palette) {
+    std::array<RGBQUAD, 256> colours{};
+    for (size_t i = 0; i < colours.size(); ++i) {
+      colours[i] = {palette[i].blue, palette[i].green, palette[i].red, 0};
+    }
+    SetDIBColorTable(memory_dc_, 0, 256, colours.data());
+    shown_palette_ = palette;
+    palette_set_ = true;
+    InvalidateRect(window_, nullptr, FALSE);
+  }
+
+  void InvalidateBand(int band) {
+    if (full_screen_) {
+      InvalidateRect(window_, nullptr, FALSE);
+      return;
+    }
+    const RECT rows{0, BandTop(band), kWidth, BandTop(band) + BandHeight(band)};
+    InvalidateRect(window_, &rows, FALSE);
+  }
+
+  void Paint() {
+    PAINTSTRUCT paint;
+    HDC target = BeginPaint(window_, &paint);
+    if (full_screen_) {
+      PaintLetterboxed(target);
+    } else {
+      const RECT& dirty = paint.rcPaint;
+      BitBlt(target, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
+             memory_dc_, dirty.left, dirty.top, SRCCOPY);
+    }
+    EndPaint(window_, &paint);
+  }
+
+  // Full screen shows the same surface, scaled with its aspect kept.
+  void PaintLetterboxed(HDC target) {
+    RECT area;
+    GetClientRect(window_, &area);
+    const RECT shown = Letterboxed(area);
+    const int saved = SaveDC(target);
+    ExcludeClipRect(target, shown.left, shown.top, shown.right, shown.bottom);
+    FillRect(target, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RestoreDC(target, saved);
+    SetStretchBltMode(target, COLORONCOLOR);
+    StretchBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
+               memory_dc_, 0, 0, kWidth, kHeight, SRCCOPY);
+  }
+
+  TextScreen& screen_;
+  const std::string title_;
+  std::thread thread_;
+  std::unique_ptr<WindowsBeep> beep_;
+
+  // Used on the window thread only, but for `window_`, which the program's
+  // thread reads (to post the close) once the window is open.
+  HINSTANCE instance_ = nullptr;
+  HWND window_ = nullptr;
+  bool class_registered_ = false;
+  bool execution_state_set_ = false;
+  HDC memory_dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_bitmap_ = nullptr;
+  uint8_t* pixels_ = nullptr;
+  bool first_refresh_ = true;
+  bool palette_set_ = false;
+  std::array<Rgb, 256> shown_palette_{};
+  bool full_screen_ = false;
+  RECT windowed_frame_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> OpenWindowPresenter(TextScreen& screen, const std::string& title) {
+  auto window = std::make_unique<GdiWindow>(screen, title);
+  if (!window->Start()) return nullptr;
+  return window;
+}

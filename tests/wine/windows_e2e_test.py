@@ -1,0 +1,127 @@
+"""irdump.exe and irdump-fixtol.exe end to end under wine, in a window on a
+private X display: keys typed with xdotool, the screen read back from the
+window's pixels, a pseudo-terminal mapped as the serial port. The Windows
+programs must give the same screens and the same IR_Dump.asm bytes as the
+Linux programs."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import terminal_e2e_posix_test as cases  # noqa: E402
+from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, PORT_PROMPT,  # noqa: E402
+                        SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen,
+                        raw_counts_for_stored, wait_until)
+from window_screen import send_close_request  # noqa: E402
+from wine_session import WineProgram, WineSession  # noqa: E402
+
+WINDOWS_BUILD = os.path.join(BUILD_DIR, "windows")
+SESSION = None
+
+
+def setUpModule():
+    global SESSION
+    SESSION = WineSession(os.path.join(BUILD_DIR, "wine"))
+
+
+def tearDownModule():
+    SESSION.close()
+
+
+class UnderWine:
+    """Runs a test case's programs as .exe files under wine."""
+
+    def make_screen(self, command, cwd, env):
+        exe = os.path.join(WINDOWS_BUILD, os.path.basename(command[0]) + ".exe")
+        return WineProgram(SESSION, exe, cwd, env)
+
+    def start(self, program, port=7):
+        return Run(program, port=port, screen_factory=self.make_screen)
+
+
+def capture_example(run, program):
+    """Sends the worked example and returns the screen after it and the file."""
+    run.start_capture(cases.tolerance_for(program))
+    run.micro.send_counts(raw_counts_for_stored(EXAMPLE, program == "irdump"))
+    run.screen.wait_for("." * len(EXAMPLE))
+    run.screen.type(" ")
+    run.wait_for_results()
+    return run.screen.rows(), run.read_table_file()
+
+
+class WorkedExampleUnderWine(UnderWine, unittest.TestCase):
+    def test_each_program_shows_and_writes_what_the_linux_program_does(self):
+        for program in ("irdump", "irdump-fixtol"):
+            with self.subTest(program=program):
+                with Run(program, screen_factory=TmuxScreen) as linux:
+                    linux_rows, linux_file = capture_example(linux, program)
+                with self.start(program) as run:
+                    rows, table_file = capture_example(run, program)
+                    colours = run.screen.colours()
+                self.assertEqual(table_file, linux_file)
+                self.assertEqual(table_file, EXAMPLE_FILE[program])
+                self.assertEqual(rows, linux_rows)
+                table = TABLE_ROWS + ([" 4     65300   2089.5 mS"] if program != "irdump" else [])
+                self.assertEqual(rows[:len(table)], table)
+                self.assertEqual(rows[len(table) + 1], SEQUENCE)
+                # Each token's row and indices are drawn in colour 14 - index.
+                self.assertEqual([colours[1 + i][1] for i in range(4)], [14, 13, 12, 11])
+                sequence = colours[rows.index(SEQUENCE)]
+                self.assertEqual([sequence[c] for c in (0, 2, 5, 7)], [10, 11, 12, 14])
+
+    def test_a_port_above_9_opens(self):
+        with self.start("irdump-fixtol", port=12) as run:
+            run.start_capture(None)
+            run.micro.send_counts([300, 20])
+            run.screen.wait_for("..")
+            run.screen.type(" ")
+            run.wait_for_results()
+            self.assertTrue(run.read_table_file().endswith(b"\t.dw   0x012C\r\n\t.dw   0x0014\r\n"))
+
+
+class PromptsUnderWine(UnderWine, cases.Prompts):
+    pass
+
+
+class CaptureUnderWine(UnderWine, cases.Capture):
+    pass
+
+
+class WindowUnderWine(UnderWine, unittest.TestCase):
+    def test_the_close_button_leaves_the_window_and_the_prompt_as_they_were(self):
+        with self.start("irdump") as run:
+            run.screen.wait_for(PORT_PROMPT)
+            run.screen.type("7")
+            run.screen.wait_for(PORT_PROMPT + "7")
+            send_close_request(run.screen.display, run.screen.window)
+            run.screen.key("Return")
+            # The close key reached the line editor, which ignores it.
+            run.screen.wait_for(TOLERANCE_PROMPT)
+            self.assertEqual(run.screen.rows()[:2], [PORT_PROMPT + "7", TOLERANCE_PROMPT.rstrip()])
+            self.assertTrue(run.screen.window_is_open())
+            self.assertIsNone(run.screen.process.poll())
+
+    def test_alt_enter_shows_the_screen_full_size_and_comes_back(self):
+        with self.start("irdump-fixtol") as run:
+            run.start_capture(None)
+            rows = run.screen.rows()
+            run.screen.key("alt+Return")
+            wait_until(lambda: self.window_size(run) == (1024, 768), what="full screen")
+            run.screen.key("alt+Return")
+            wait_until(lambda: self.window_size(run) == (800, 600), what="the window again")
+            wait_until(lambda: run.screen.rows() == rows, what="the same screen")
+            self.assertIn(CAPTURE_MESSAGE, rows)
+
+    @staticmethod
+    def window_size(run):
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", run.screen.window],
+                                  env=run.screen.env, capture_output=True, text=True).stdout
+        values = dict(line.split("=") for line in geometry.split())
+        return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,124 @@
+"""The Windows programs under wine, with a private X display.
+
+One wine prefix, one wine server and one Xvfb serve all the tests of a run:
+wine's first start takes seconds, a program's start in a running session
+well under one. The serial ports COM7 and COM12 are mapped in the prefix's
+registry (HKLM\\Software\\Wine\\Ports) to fixed links in the session's
+folder; each program's start points those links at the port links of its
+own run, so every test gets a pseudo-terminal of its own.
+
+Wine's output goes to files: its server and background services share the
+first process's standard output, so a pipe would never end.
+"""
+
+import os
+import shutil
+import subprocess
+
+from irdump_e2e import wait_until
+from window_screen import WindowScreen, Xvfb, decode, find_window, screenshot
+
+PORTS = (7, 12)
+WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+# Larger than the window, so that the whole window is on the screen.
+DISPLAY_SIZE = (1024, 768)
+WINDOW_BYTES = 800 * 600 * 3
+
+
+class WineSession:
+    """A fresh prefix under `root`, its server kept running, and an Xvfb."""
+
+    def __init__(self, root):
+        shutil.rmtree(root, ignore_errors=True)
+        self.root = root
+        self.prefix = os.path.join(root, "prefix")
+        self.ports_dir = os.path.join(root, "ports")
+        os.makedirs(self.ports_dir)
+        self.log = open(os.path.join(root, "wine.log"), "w")
+        self.xvfb = Xvfb(*DISPLAY_SIZE)
+        self.display = self.xvfb.display
+        # The first process of a server session fixes its display: every
+        # command here carries DISPLAY.
+        self.env = {**os.environ, **WINE_ENV, "WINEPREFIX": self.prefix,
+                    "DISPLAY": self.display, "WAYLAND_DISPLAY": ""}
+        try:
+            self._run("wineboot", "-i", timeout=300)
+            for port in PORTS:
+                self._run("wine", "reg", "add", r"HKLM\Software\Wine\Ports", "/v", f"COM{port}",
+                          "/d", self.port_link(port), "/f")
+            # The server maps the ports when it starts.
+            self._stop_server()
+            self._run("wineserver", "--persistent")
+        except BaseException:
+            self.close()
+            raise
+
+    def port_link(self, port):
+        return os.path.join(self.ports_dir, f"COM{port}")
+
+    def attach_ports(self, config_home):
+        """Points COM7 and COM12 at the port links of a run's folder."""
+        for port in PORTS:
+            link = self.port_link(port)
+            if os.path.lexists(link):
+                os.unlink(link)
+            os.symlink(os.path.join(config_home, "irdump", f"COM{port}"), link)
+
+    def start(self, exe, cwd, log):
+        return subprocess.Popen(["wine", exe], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=log, stderr=subprocess.STDOUT)
+
+    def _run(self, *command, timeout=120):
+        subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, stdout=self.log,
+                       stderr=subprocess.STDOUT, check=True, timeout=timeout)
+
+    def _stop_server(self):
+        # Only the server of this prefix; it waits for the background processes.
+        self._run("wineserver", "--kill")
+        self._run("wineserver", "--wait")
+
+    def close(self):
+        try:
+            if os.path.isdir(self.prefix):
+                self._stop_server()
+        finally:
+            self.xvfb.close()
+            self.log.close()
+
+
+class WineProgram(WindowScreen):
+    """A Windows program in its window; the screen is read from the window's pixels."""
+
+    def __init__(self, session, exe, cwd, env):
+        session.attach_ports(env["XDG_CONFIG_HOME"])
+        self.log = open(os.path.join(cwd, "wine.log"), "w")
+        self.process = session.start(exe, cwd, self.log)
+        self.title = os.path.splitext(os.path.basename(exe))[0]
+        super().__init__(session.display, find_window(session.display, self.title, timeout=30))
+
+    def pixels(self):
+        pixels = screenshot(self.display, self.window)
+        assert len(pixels) == WINDOW_BYTES, f"the window is not 800 x 600: {len(pixels)} bytes"
+        return pixels
+
+    def rows(self):
+        return decode(self.pixels())[0]
+
+    def colours(self):
+        return decode(self.pixels())[1]
+
+    def exit_code(self, timeout=10.0):
+        return self.process.wait(timeout=timeout)
+
+    def window_is_open(self):
+        result = subprocess.run(["xdotool", "search", "--name", f"^{self.title}$"],
+                                env=self.env, capture_output=True)
+        return result.returncode == 0
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
+        self.log.close()
+        # The next program finds its own window, not this one's.
+        wait_until(lambda: not self.window_is_open(), 10, "the window to close")
