@@ -22,8 +22,3 @@ struct ProgramTables {
   int32_t ConsumedCount = 0;
   int32_t RestCount = 0;
 };
-
-// The two programs built from this tree: `irdump` and its earlier form
-// `irdump-fixtol` (fixed tolerance, uncorrected counts, one more table row,
-// no conditional block in the table file).
-enum class Build { Irdump, Fixtol };

@@ -4,14 +4,16 @@
 
 #include "analysis/program_tables.h"
 #include "capture/main_loop.h"
+#include "capture/program_variant.h"
 #include "capture/serial/serial_port.h"
 #include "screen/presenter/presenter.h"
 #include "screen/text_screen.h"
 
+// The one place where the two programs part.
 #ifdef IRDUMP_FIXTOL
-constexpr Build kBuild = Build::Fixtol;
+constexpr const ProgramVariant& kVariant = kIrdumpFixtol;
 #else
-constexpr Build kBuild = Build::Irdump;
+constexpr const ProgramVariant& kVariant = kIrdump;
 #endif
 
 int main(int, char** argv) {
@@ -27,7 +29,7 @@ int main(int, char** argv) {
   }
   std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
   screen.SetKeyListener([&port] { port->WakeUp(); });
-  const int exit_code = RunMainLoop(tables, screen, *port, kBuild);
+  const int exit_code = RunMainLoop(tables, screen, *port, kVariant);
   screen.SetKeyListener({});
   presenter.reset();  // the window closes at once, the terminal is restored
   return exit_code;

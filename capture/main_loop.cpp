@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "capture/number_input.h"
 #include "capture/results.h"
@@ -22,8 +23,6 @@ constexpr std::string_view kPortSettings = ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME";
 constexpr std::string_view kSpaceKey = " ";
 constexpr std::string_view kEscapeKey = "\x1b";
 
-// irdump-fixtol works with this tolerance for the whole run.
-constexpr int32_t kFixedTolerance = 6;
 // The clustering needs a window of at least one count, and its upper bound
 // (the largest count 65535 plus twice the tolerance) must fit 32 bits.
 constexpr int32_t kMinTolerance = 1;
@@ -37,12 +36,16 @@ enum class CaptureEnd { SpaceBar, Escape };
 
 class MainLoop {
  public:
-  MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port, Build build,
-           const std::string& table_file)
-      : tables_(tables), screen_(screen), port_(port), build_(build), table_file_(table_file) {}
+  MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
+           const ProgramVariant& variant, std::string table_file)
+      : tables_(tables),
+        screen_(screen),
+        port_(port),
+        variant_(variant),
+        table_file_(std::move(table_file)) {}
 
   int Run() {
-    if (build_ == Build::Fixtol) tables_.Tolerance = kFixedTolerance;
+    if (variant_.fixed_tolerance) tables_.Tolerance = *variant_.fixed_tolerance;
     for (;;) {
       AskForSettings();
       screen_.ClearScreen();
@@ -52,7 +55,7 @@ class MainLoop {
           port_.ClosePort();
           return kExitByEscape;
         }
-        if (!ShowAndWriteResults(tables_, screen_, build_, table_file_)) return kExitNoTableFile;
+        if (!ShowAndWriteResults(tables_, screen_, variant_, table_file_)) return kExitNoTableFile;
       }
     }
   }
@@ -60,7 +63,7 @@ class MainLoop {
  private:
   void AskForSettings() {
     tables_.PortNumber = ReadNumber(screen_, kPortPrompt);
-    if (build_ == Build::Fixtol) return;
+    if (variant_.fixed_tolerance) return;
     for (;;) {
       tables_.Tolerance = ReadNumber(screen_, kTolerancePrompt);
       if (tables_.Tolerance >= kMinTolerance && tables_.Tolerance <= kMaxTolerance) return;
@@ -94,7 +97,7 @@ class MainLoop {
         port_.ClosePort();
         return CaptureEnd::SpaceBar;
       }
-      StoreDuration(tables_, build_, high_byte_, low_byte_);
+      StoreDuration(tables_, variant_.counts, high_byte_, low_byte_);
       WriteText(screen_, ".", Separator::None);
     }
   }
@@ -117,8 +120,8 @@ class MainLoop {
   ProgramTables& tables_;
   TextScreen& screen_;
   SerialPort& port_;
-  const Build build_;
-  const std::string& table_file_;
+  const ProgramVariant variant_;
+  const std::string table_file_;
   // A failed read leaves the byte as it was.
   uint8_t high_byte_ = 0;
   uint8_t low_byte_ = 0;
@@ -126,7 +129,7 @@ class MainLoop {
 
 }  // namespace
 
-int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port, Build build,
-                const std::string& table_file) {
-  return MainLoop(tables, screen, port, build, table_file).Run();
+int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
+                const ProgramVariant& variant, const std::string& table_file) {
+  return MainLoop(tables, screen, port, variant, table_file).Run();
 }

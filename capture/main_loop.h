@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/program_tables.h"
+#include "capture/program_variant.h"
 #include "capture/serial/serial_port.h"
 #include "screen/text_screen.h"
 
@@ -12,5 +13,5 @@ inline constexpr char kTableFileName[] = "IR_Dump.asm";
 // results and writes the table file, capture after capture. Returns the
 // exit code: 0 after Escape during a capture, -1 when the table file
 // cannot be created.
-int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port, Build build,
-                const std::string& table_file = kTableFileName);
+int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
+                const ProgramVariant& variant, const std::string& table_file = kTableFileName);

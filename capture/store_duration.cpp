@@ -11,11 +11,12 @@ uint16_t CorrectedCount(uint16_t count, int32_t index) {
 
 }  // namespace
 
-void StoreDuration(ProgramTables& tables, Build build, uint8_t high_byte, uint8_t low_byte) {
+void StoreDuration(ProgramTables& tables, CountCorrection correction, uint8_t high_byte,
+                   uint8_t low_byte) {
   if (high_byte == kRestartHighByte) tables.PulseCount = 0;
   if (tables.PulseCount >= kPulseTableSize) return;
   const auto count = static_cast<uint16_t>(high_byte * 256 + low_byte);
   tables.PulseTable[tables.PulseCount] =
-      build == Build::Irdump ? CorrectedCount(count, tables.PulseCount) : count;
+      correction == CountCorrection::ByPosition ? CorrectedCount(count, tables.PulseCount) : count;
   ++tables.PulseCount;
 }

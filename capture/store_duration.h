@@ -4,11 +4,16 @@
 
 #include "analysis/program_tables.h"
 
+// How a received count is stored: corrected by its position in PulseTable
+// (irdump), or as received (irdump-fixtol).
+enum class CountCorrection { ByPosition, None };
+
 // Stores the duration of one received byte pair into PulseTable at
 // PulseCount and advances PulseCount. A high byte of 255 is a restart value:
 // it goes into entry 0 and the durations after it follow from entry 1.
-// irdump corrects the count by its position (+2 at an even entry, -4 at an
-// odd one, wrapping at 16 bits); irdump-fixtol stores it as received.
+// ByPosition corrects the count by its position (+2 at an even entry, -4 at
+// an odd one, wrapping at 16 bits).
 // Once all entries are filled, further durations are dropped until the next
 // restart value.
-void StoreDuration(ProgramTables& tables, Build build, uint8_t high_byte, uint8_t low_byte);
+void StoreDuration(ProgramTables& tables, CountCorrection correction, uint8_t high_byte,
+                   uint8_t low_byte);

@@ -90,19 +90,19 @@ int32_t WriteListing(PrintDevice& file, const ProgramTables& tables) {
   return count;
 }
 
-void WriteContents(PrintDevice& file, const ProgramTables& tables, Build build) {
+void WriteContents(PrintDevice& file, const ProgramTables& tables, TableFileForm form) {
   const TableSizes sizes = WriteTokenTableLine(file, tables);
-  if (build == Build::Irdump) {
+  if (form == TableFileForm::Guarded) {
     WriteConstant(file, "Toleranz  = ", tables.Tolerance);
   }
   WriteConstant(file, "IR_Low_size  = ", sizes.low_size);
   WriteConstant(file, "IR_High_size = ", sizes.high_size);
   WriteText(file, " ", Separator::LineBreak);
-  if (build == Build::Irdump) {
+  if (form == TableFileForm::Guarded) {
     WriteText(file, ".ifdef debug", Separator::LineBreak);
   }
   const int32_t items = WriteListing(file, tables);
-  if (build == Build::Irdump) {
+  if (form == TableFileForm::Guarded) {
     // An assembler finds no ".endif" that follows the label on its line.
     if (items == 0) {
       WriteLineBreak(file);
@@ -119,14 +119,14 @@ void ReportFailure(PrintDevice& screen, const std::string& message) {
 
 }  // namespace
 
-TableFileResult WriteTableFile(const ProgramTables& tables, Build build, PrintDevice& screen,
+TableFileResult WriteTableFile(const ProgramTables& tables, TableFileForm form, PrintDevice& screen,
                                const std::string& path) {
   FileDevice file(path);
   if (!file.IsOpen()) {
     ReportFailure(screen, "ERROR: opening file " + path);
     return TableFileResult::OpenFailed;
   }
-  WriteContents(file, tables, build);
+  WriteContents(file, tables, form);
   if (!file.Close()) {
     ReportFailure(screen, "ERROR: writing file " + path);
     return TableFileResult::WriteFailed;

@@ -50,11 +50,12 @@ std::vector<std::string> Rows(const TextScreen& screen, int first, int count) {
 
 // The bytes the microcontroller sends for durations that are to be stored
 // as `stored` by `build`.
-std::vector<uint8_t> BytesFor(const std::vector<uint16_t>& stored, Build build) {
+std::vector<uint8_t> BytesFor(const std::vector<uint16_t>& stored, const ProgramVariant& variant) {
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < stored.size(); ++i) {
     uint16_t raw = stored[i];
-    if (build == Build::Irdump) raw = static_cast<uint16_t>(i % 2 == 0 ? raw - 2 : raw + 4);
+    if (variant.counts == CountCorrection::ByPosition)
+      raw = static_cast<uint16_t>(i % 2 == 0 ? raw - 2 : raw + 4);
     bytes.push_back(static_cast<uint8_t>(raw >> 8));
     bytes.push_back(static_cast<uint8_t>(raw & 0xFF));
   }
@@ -88,7 +89,9 @@ class MainLoopTest : public testing::Test {
   // Keys to queue when the next look has been taken.
   void KeysAfterLook(std::vector<int32_t> keys) { key_batches_.push_back(std::move(keys)); }
 
-  int Run(Build build) { return RunMainLoop(tables_, screen_, port_, build, table_file_.string()); }
+  int Run(const ProgramVariant& variant) {
+    return RunMainLoop(tables_, screen_, port_, variant, table_file_.string());
+  }
 
   std::unique_ptr<ProgramTables> owned_ = std::make_unique<ProgramTables>();
   ProgramTables& tables_ = *owned_;
@@ -106,7 +109,7 @@ TEST_F(MainLoopTest, IrdumpAsksForPortAndToleranceThenCaptures) {
   KeysAfterLook({'6', '\r', kEscape});
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
 
   ASSERT_EQ(snapshots_.size(), 2u);
   EXPECT_EQ(snapshots_[0][0], "Bitte Com Port eingeben");
@@ -133,7 +136,7 @@ TEST_F(MainLoopTest, FixtolAsksForThePortOnlyUntilItOpens) {
   port_.ScriptFailedOpening();
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(Build::Fixtol), 0);
+  EXPECT_EQ(Run(kIrdumpFixtol), 0);
 
   EXPECT_EQ(port_.OpenedSpecs(), (std::vector<std::string>{"COM-2" + kSettings, "COM0" + kSettings,
                                                            "COM12" + kSettings}));
@@ -150,7 +153,7 @@ TEST_F(MainLoopTest, FailedOpenShowsTheMessageAboveTheNewPrompts) {
   port_.ScriptFailedOpening();
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
 
   ASSERT_EQ(snapshots_.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(snapshots_[1].begin(), snapshots_[1].begin() + 4),
@@ -174,7 +177,7 @@ TEST_F(MainLoopTest, ToleranceOutsideTheWorkingRangeIsAskedAgain) {
   KeysAfterLook(largest);
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
 
   ASSERT_EQ(snapshots_.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(snapshots_[2].begin(), snapshots_[2].begin() + 9),
@@ -186,7 +189,7 @@ TEST_F(MainLoopTest, ToleranceOutsideTheWorkingRangeIsAskedAgain) {
 }
 
 struct WorkedExample {
-  Build build;
+  ProgramVariant variant;
   std::vector<std::string> screen;
   std::string file;
 };
@@ -213,29 +216,29 @@ TEST_F(MainLoopTest, WorkedExampleFromBytesToScreenAndFile) {
   fixtol_screen.insert(fixtol_screen.end(), {" 4     65300   2089.5 mS", std::string(93, '_'),
                                              "4 3  2 0  0 0  1 0  0 1  0 0", kCaptureHint, ""});
   const WorkedExample cases[] = {
-      {Build::Irdump, irdump_screen,
+      {kIrdump, irdump_screen,
        "IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tToleranz  =  6\r\n.EQU\tIR_Low_size  =  3\r\n"
        ".EQU\tIR_High_size =  3\r\n \r\n.ifdef debug\r\nIr_Werte:" +
            Listing() + ".endif\r\n"},
-      {Build::Fixtol, fixtol_screen,
+      {kIrdumpFixtol, fixtol_screen,
        "IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tIR_Low_size  =  3\r\n"
        ".EQU\tIR_High_size =  3\r\n \r\nIr_Werte:" +
            Listing()},
   };
   for (const WorkedExample& c : cases) {
-    SCOPED_TRACE(c.build == Build::Irdump ? "irdump" : "irdump-fixtol");
+    SCOPED_TRACE(c.variant.fixed_tolerance ? "irdump-fixtol" : "irdump");
     auto tables = std::make_unique<ProgramTables>();
     TextScreen screen;
     FakeSerialPort port(screen);
     QueueAnswer(screen, "3");
-    if (c.build == Build::Irdump) QueueAnswer(screen, "6");
+    if (!c.variant.fixed_tolerance) QueueAnswer(screen, "6");
     // Every byte waits before the keys are looked at.
     screen.QueueKey(kSpace);
     screen.QueueKey(kEscape);
-    port.ScriptOpening(BytesFor(kWorkedExample, c.build));
+    port.ScriptOpening(BytesFor(kWorkedExample, c.variant));
     port.ScriptOpening();
 
-    EXPECT_EQ(RunMainLoop(*tables, screen, port, c.build, table_file_.string()), 0);
+    EXPECT_EQ(RunMainLoop(*tables, screen, port, c.variant, table_file_.string()), 0);
 
     EXPECT_EQ(Rows(screen, 0, static_cast<int>(c.screen.size())), c.screen);
     EXPECT_EQ(FileBytes(table_file_), c.file);
@@ -262,7 +265,7 @@ TEST_F(MainLoopTest, DotForEachDurationAndCorrectionCountedFromTheRestart) {
     Keys({kSpace, kEscape});
   });
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
   EXPECT_EQ(port_.CloseCount(), 2);
 }
 
@@ -283,7 +286,7 @@ TEST_F(MainLoopTest, SpaceBetweenTheTwoBytesDropsTheFirst) {
   port_.ScriptOpening();
   port_.ScriptWait([this] { Keys({kEscape}); });
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
   EXPECT_EQ(port_.CloseCount(), 3);
 }
 
@@ -299,7 +302,7 @@ TEST_F(MainLoopTest, KeyPressedDuringTheAnalysisEndsTheNextCapture) {
   });
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
   // The same port is opened again without prompting.
   EXPECT_EQ(port_.OpenedSpecs(), std::vector<std::string>(3, "COM3" + kSettings));
 }
@@ -311,7 +314,7 @@ TEST_F(MainLoopTest, SpaceBeforeAnyByteAnalysesAnEmptyCapture) {
   port_.ScriptOpening();
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
   EXPECT_EQ(Rows(screen_, 0, 5),
             (std::vector<std::string>{"Token Zaehler   Zeit", " 0     0         -3.2 uS",
                                       std::string(93, '_'), "0 0", kCaptureHint}));
@@ -329,7 +332,7 @@ TEST_F(MainLoopTest, OtherKeysAndTheCloseButtonAreIgnoredDuringACapture) {
   });
   port_.ScriptWait([this] { Keys({kEscape}); });
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
   EXPECT_FALSE(port_.IsOpen());
   EXPECT_FALSE(std::filesystem::exists(table_file_));
 }
@@ -339,9 +342,9 @@ TEST_F(MainLoopTest, TableFileThatCannotBeCreatedEndsWithMinusOne) {
   Answer("3");
   Answer("6");
   Keys({kSpace});
-  port_.ScriptOpening(BytesFor(kWorkedExample, Build::Irdump));
+  port_.ScriptOpening(BytesFor(kWorkedExample, kIrdump));
 
-  EXPECT_EQ(Run(Build::Irdump), -1);
+  EXPECT_EQ(Run(kIrdump), -1);
   EXPECT_EQ(port_.OpenedSpecs().size(), 1u);
   EXPECT_FALSE(port_.IsOpen());
 }
@@ -368,7 +371,7 @@ TEST_F(MainLoopTest, FullTableKeepsPrintingDotsButStoresNoMore) {
     Keys({kSpace, kEscape});
   });
 
-  EXPECT_EQ(Run(Build::Irdump), 0);
+  EXPECT_EQ(Run(kIrdump), 0);
   // The listing holds the 10001 durations stored.
   const std::string file = FileBytes(table_file_);
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), kPulseTableSize + 7);

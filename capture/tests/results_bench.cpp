@@ -99,7 +99,7 @@ void RunResults(benchmark::State& state, const std::vector<uint16_t>& durations,
     tables->PulseCount = static_cast<int32_t>(durations.size());
     tables->ConsumedCount = 0;
     tables->TokenCount = 0;
-    if (!ShowAndWriteResults(*tables, screen, Build::Irdump, table_file)) {
+    if (!ShowAndWriteResults(*tables, screen, kIrdump, table_file)) {
       state.SkipWithError("the table file could not be created");
       return;
     }

@@ -34,13 +34,13 @@ int main(int argc, char** argv) {
       {"worked_example", WorkedExampleCapture},
       {"empty", EmptyCapture},
   };
-  const std::vector<std::pair<Build, std::string>> programs = {{Build::Irdump, "irdump"},
-                                                               {Build::Fixtol, "fixtol"}};
-  for (const auto& [build, program] : programs) {
+  const std::vector<std::pair<TableFileForm, std::string>> programs = {
+      {TableFileForm::Guarded, "irdump"}, {TableFileForm::Plain, "fixtol"}};
+  for (const auto& [form, program] : programs) {
     for (const Sample& sample : samples) {
       const fs::path path = fs::path(argv[1]) / (program + "_" + sample.name + ".asm");
       MemoryDevice screen(100);
-      if (WriteTableFile(*sample.capture(), build, screen, path.string()) !=
+      if (WriteTableFile(*sample.capture(), form, screen, path.string()) !=
           TableFileResult::Written) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return 1;

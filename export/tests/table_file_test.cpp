@@ -47,8 +47,8 @@ class TableFileTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Writes the file and expects success without a word on the screen.
-  std::string Write(const ProgramTables& tables, Build build) {
-    EXPECT_EQ(WriteTableFile(tables, build, screen_, path_), TableFileResult::Written);
+  std::string Write(const ProgramTables& tables, TableFileForm form) {
+    EXPECT_EQ(WriteTableFile(tables, form, screen_, path_), TableFileResult::Written);
     EXPECT_EQ(screen_.Bytes(), "");
     return ReadBytes(path_);
   }
@@ -60,9 +60,9 @@ class TableFileTest : public testing::Test {
 
 TEST_F(TableFileTest, WorkedExampleMatchesTheExpectedFilesOfBothPrograms) {
   const auto tables = WorkedExampleCapture();
-  EXPECT_EQ(Write(*tables, Build::Irdump),
+  EXPECT_EQ(Write(*tables, TableFileForm::Guarded),
             ReadBytes(fs::path(IRDUMP_GOLDEN_DIR) / "irdump_worked_example.asm"));
-  EXPECT_EQ(Write(*tables, Build::Fixtol),
+  EXPECT_EQ(Write(*tables, TableFileForm::Plain),
             ReadBytes(fs::path(IRDUMP_GOLDEN_DIR) / "fixtol_worked_example.asm"));
 }
 
@@ -95,7 +95,7 @@ TEST_F(TableFileTest, TableLineAndSizes) {
   for (const TableLineCase& item : cases) {
     auto tables = MakeCapture(item.tolerance, item.tokens, item.extra, {17});
     tables->TokenTable[tables->TokenCount + 1] = item.leftover;
-    const std::vector<std::string> lines = Lines(Write(*tables, Build::Irdump));
+    const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
     ASSERT_GE(lines.size(), 4u) << item.name;
     EXPECT_EQ(lines[0], "IR_Tab:\t.db " + item.table_line) << item.name;
     EXPECT_EQ(lines[1], ".EQU\tToleranz  = " + std::string(item.tolerance >= 0 ? " " : "") +
@@ -108,7 +108,7 @@ TEST_F(TableFileTest, TableLineAndSizes) {
 
 TEST_F(TableFileTest, TokenCountWrappedToZeroReadsOnlyTheFirstEntry) {
   auto tables = MakeCapture(6, {}, 5000, {17});
-  const std::vector<std::string> lines = Lines(Write(*tables, Build::Irdump));
+  const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
   EXPECT_EQ(lines[0], "IR_Tab:\t.db  20,0");
   EXPECT_EQ(lines[2], ".EQU\tIR_Low_size  =  0");
   EXPECT_EQ(lines[3], ".EQU\tIR_High_size =  0");
@@ -116,7 +116,7 @@ TEST_F(TableFileTest, TokenCountWrappedToZeroReadsOnlyTheFirstEntry) {
 
 TEST_F(TableFileTest, ListingShowsFourHexadecimalDigits) {
   const auto tables = MakeCapture(6, {17, 300}, 0, {0, 15, 16, 255, 256, 4095, 4096, 65535});
-  const std::vector<std::string> lines = Lines(Write(*tables, Build::Irdump));
+  const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
   const std::vector<std::string> listing(lines.begin() + 6, lines.end());
   EXPECT_THAT(listing,
               testing::ElementsAre("Ir_Werte:\t.dw   0x0000", "\t.dw   0x000F", "\t.dw   0x0010",
@@ -126,7 +126,7 @@ TEST_F(TableFileTest, ListingShowsFourHexadecimalDigits) {
 
 TEST_F(TableFileTest, EmptyCaptureKeepsEndifOnItsOwnLine) {
   const auto tables = EmptyCapture();
-  EXPECT_EQ(Write(*tables, Build::Irdump),
+  EXPECT_EQ(Write(*tables, TableFileForm::Guarded),
             "IR_Tab:\t.db  6, 1\r\n"
             ".EQU\tToleranz  =  6\r\n"
             ".EQU\tIR_Low_size  =  1\r\n"
@@ -135,7 +135,7 @@ TEST_F(TableFileTest, EmptyCaptureKeepsEndifOnItsOwnLine) {
             ".ifdef debug\r\n"
             "Ir_Werte:\r\n"
             ".endif\r\n");
-  EXPECT_EQ(Write(*tables, Build::Fixtol),
+  EXPECT_EQ(Write(*tables, TableFileForm::Plain),
             "IR_Tab:\t.db  6, 1\r\n"
             ".EQU\tIR_Low_size  =  1\r\n"
             ".EQU\tIR_High_size =  1\r\n"
@@ -147,7 +147,7 @@ TEST_F(TableFileTest, PulseCountBeyondTheTableListsTheWholeTable) {
   auto tables = MakeCapture(6, {17, 300}, 0, {});
   tables->PulseTable.back() = 0xBEEF;
   tables->PulseCount = kPulseTableSize + 5000;
-  const std::vector<std::string> lines = Lines(Write(*tables, Build::Irdump));
+  const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
   ASSERT_EQ(lines.size(), 6u + kPulseTableSize + 1u);
   EXPECT_EQ(lines[lines.size() - 2], "\t.dw   0xBEEF");
   EXPECT_EQ(lines.back(), ".endif");
@@ -156,7 +156,7 @@ TEST_F(TableFileTest, PulseCountBeyondTheTableListsTheWholeTable) {
 TEST_F(TableFileTest, ReplacesALongerExistingFile) {
   std::ofstream(path_, std::ios::binary) << std::string(100000, 'x');
   const auto tables = WorkedExampleCapture();
-  EXPECT_EQ(Write(*tables, Build::Irdump),
+  EXPECT_EQ(Write(*tables, TableFileForm::Guarded),
             ReadBytes(fs::path(IRDUMP_GOLDEN_DIR) / "irdump_worked_example.asm"));
 }
 
@@ -165,7 +165,8 @@ TEST_F(TableFileTest, FileThatCannotBeCreatedIsReportedOnScreenAndStandardError)
   fs::create_directory(path_);
   const auto tables = WorkedExampleCapture();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(WriteTableFile(*tables, Build::Irdump, screen_, path_), TableFileResult::OpenFailed);
+  EXPECT_EQ(WriteTableFile(*tables, TableFileForm::Guarded, screen_, path_),
+            TableFileResult::OpenFailed);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: opening file " + path_ + "\n");
   EXPECT_EQ(screen_.Bytes(), "ERROR: opening file " + path_ + "\r\n");
   EXPECT_EQ(screen_.PrintColumn(), 0);
@@ -178,7 +179,7 @@ TEST_F(TableFileTest, FullDiskIsReportedOnScreenAndStandardError) {
   for (const auto& tables : {WorkedExampleCapture(), std::move(long_capture)}) {
     MemoryDevice screen(100);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteTableFile(*tables, Build::Irdump, screen, "/dev/full"),
+    EXPECT_EQ(WriteTableFile(*tables, TableFileForm::Guarded, screen, "/dev/full"),
               TableFileResult::WriteFailed);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: writing file /dev/full\n");
     EXPECT_EQ(screen.Bytes(), "ERROR: writing file /dev/full\r\n");

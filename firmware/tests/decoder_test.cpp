@@ -3,7 +3,6 @@
 // write it, the decoder is assembled with that file, and it runs on the same
 // frame and on another key's frame.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "capture/program_variant.h"
 #include "capture/store_duration.h"
 #include "export/table_file.h"
 #include "irsim/codings.h"
@@ -39,11 +39,13 @@ std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nano
 }
 
 // What irdump makes of one capture: its tables after the analysis.
-std::unique_ptr<ProgramTables> Analysed(const std::vector<uint16_t>& counts, Build build) {
+std::unique_ptr<ProgramTables> Analysed(const std::vector<uint16_t>& counts,
+                                        CountCorrection correction) {
   auto tables = std::make_unique<ProgramTables>();
   tables->Tolerance = 6;
   for (const uint16_t count : counts) {
-    StoreDuration(*tables, build, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count));
+    StoreDuration(*tables, correction, static_cast<uint8_t>(count >> 8),
+                  static_cast<uint8_t>(count));
   }
   ClusterPulses(*tables);
   ClassifyPulses(*tables);
@@ -66,7 +68,8 @@ std::string AssembleDecoder(const BoardTarget& target, const fs::path& folder, b
           << IRDUMP_FIRMWARE_SOURCE_DIR << "/decoder.asm' >avra.log 2>&1";
   const int status = std::system(command.str().c_str());
   std::ifstream text(log);
-  const std::string output((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+  const std::string output((std::istreambuf_iterator<char>(text)),
+                           std::istreambuf_iterator<char>());
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("Assembly complete with no errors"), std::string::npos) << output;
   return status == 0 ? hex.string() : "";
@@ -94,12 +97,13 @@ class DecoderTest : public testing::TestWithParam<BoardTarget> {
 
   // Captures `frame`, writes the table file for `build`, and decodes `frame`
   // and then `other` with it.
-  Decoded Decode(Build build, const std::vector<Nanos>& frame, const std::vector<Nanos>& other,
-                 bool debug) {
-    tables_ = Analysed(Measured(GetParam(), frame), build);
+  Decoded Decode(const ProgramVariant& variant, const std::vector<Nanos>& frame,
+                 const std::vector<Nanos>& other, bool debug) {
+    tables_ = Analysed(Measured(GetParam(), frame), variant.counts);
     MemoryDevice screen(100);
-    EXPECT_EQ(WriteTableFile(*tables_, build, screen, (folder_ / "IR_Dump.asm").string()),
-              TableFileResult::Written);
+    EXPECT_EQ(
+        WriteTableFile(*tables_, variant.table_file, screen, (folder_ / "IR_Dump.asm").string()),
+        TableFileResult::Written);
     const std::string hex = AssembleDecoder(GetParam(), folder_, debug);
     if (hex.empty()) return {};
     std::unique_ptr<SimulatedBoard> decoder = LoadBoard(GetParam(), hex);
@@ -136,9 +140,10 @@ TEST_P(DecoderTest, KnowsTheCapturedKeyAndTellsAnotherApart) {
   // NEC has long tokens; every SIRC token is short, so the table ends in the
   // restart value's entry 256, which avra stores as 0.
   for (const Coding coding : {Coding::kNec, Coding::kSirc}) {
-    for (const Build build : {Build::Irdump, Build::Fixtol}) {
-      SCOPED_TRACE(std::string(InfoOf(coding).name) + (build == Build::Irdump ? " irdump" : " fixtol"));
-      const Decoded decoded = Decode(build, Frame(coding, 0x21), Frame(coding, 0x5A), true);
+    for (const ProgramVariant* variant : {&kIrdump, &kIrdumpFixtol}) {
+      SCOPED_TRACE(std::string(InfoOf(coding).name) +
+                   (variant == &kIrdump ? " irdump" : " fixtol"));
+      const Decoded decoded = Decode(*variant, Frame(coding, 0x21), Frame(coding, 0x5A), true);
       std::vector<uint8_t> expected = IrdumpSequence();
       expected.push_back(kMatched);
       EXPECT_EQ(decoded.same_frame, expected);
@@ -153,7 +158,7 @@ TEST_P(DecoderTest, KnowsTheCapturedKeyAndTellsAnotherApart) {
 
 TEST_P(DecoderTest, WithoutDebugSendsTheIndicesAlone) {
   const Decoded decoded =
-      Decode(Build::Irdump, Frame(Coding::kNec, 0x21), Frame(Coding::kNec, 0x21), false);
+      Decode(kIrdump, Frame(Coding::kNec, 0x21), Frame(Coding::kNec, 0x21), false);
   EXPECT_EQ(decoded.same_frame, IrdumpSequence());
   EXPECT_EQ(decoded.other_frame, IrdumpSequence());
 }
@@ -164,12 +169,12 @@ TEST_P(DecoderTest, ATransmissionLongerOrShorterThanTheKeyDoesNotMatch) {
   const std::vector<Nanos> repeat = RepeatFrameDurations(Coding::kNec, KeyCode{0x07, 0x21, false});
   held.push_back(milliseconds(40));
   held.insert(held.end(), repeat.begin(), repeat.end());
-  const Decoded decoded = Decode(Build::Irdump, Frame(Coding::kNec, 0x21), held, true);
+  const Decoded decoded = Decode(kIrdump, Frame(Coding::kNec, 0x21), held, true);
   ASSERT_FALSE(decoded.other_frame.empty());
   EXPECT_EQ(decoded.other_frame.back(), kNotMatched);
   std::vector<Nanos> cut = Frame(Coding::kNec, 0x21);
   cut.resize(cut.size() - 4);
-  const Decoded shorter = Decode(Build::Irdump, Frame(Coding::kNec, 0x21), cut, true);
+  const Decoded shorter = Decode(kIrdump, Frame(Coding::kNec, 0x21), cut, true);
   ASSERT_FALSE(shorter.other_frame.empty());
   EXPECT_EQ(shorter.other_frame.back(), kNotMatched);
 }

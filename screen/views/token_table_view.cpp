@@ -35,14 +35,13 @@ void ShowTokenRow(TextScreen& screen, int32_t index, uint16_t count) {
 
 }  // namespace
 
-void ShowTokenTable(const ProgramTables& tables, TextScreen& screen, Build build) {
+void ShowTokenTable(const ProgramTables& tables, TextScreen& screen, TokenTableRows rows) {
   screen.ClearScreen();
   screen.SetForeground(kHeaderColour);
   WriteText(screen, "Token Zaehler", Separator::NextZone);
   WriteText(screen, "  Zeit", Separator::LineBreak);
-  // irdump-fixtol also lists the entry one past the last token.
-  const int32_t rows = tables.TokenCount + (build == Build::Fixtol ? 1 : 0);
-  for (int32_t index = 0; index < rows; ++index) {
+  const int32_t count = tables.TokenCount + (rows == TokenTableRows::TokensAndNextEntry ? 1 : 0);
+  for (int32_t index = 0; index < count; ++index) {
     ShowTokenRow(screen, index, tables.TokenTable[index]);
   }
   screen.SetForeground(kHeaderColour);

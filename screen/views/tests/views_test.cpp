@@ -65,13 +65,13 @@ TEST_F(ViewsTest, TokenTableOfTheWorkedExampleInBothBuilds) {
   SetTokens({17, 52, 139, 282}, 65300);
   screen_.PrintText("left over from the capture");
 
-  ShowTokenTable(tables_, screen_, Build::Irdump);
+  ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
   std::vector<ShownRow> expected = irdump_rows;
   expected.push_back({kUnderscores, 15});
   ExpectRows(screen_, 0, expected);
   EXPECT_EQ(TrimmedRow(screen_, 6), "");
 
-  ShowTokenTable(tables_, screen_, Build::Fixtol);
+  ShowTokenTable(tables_, screen_, TokenTableRows::TokensAndNextEntry);
   expected = irdump_rows;
   expected.push_back({" 4     65300   2089.5 mS", 10});
   expected.push_back({kUnderscores, 15});
@@ -92,7 +92,7 @@ TEST_F(ViewsTest, TokenTimesInMicrosecondsUpTo31CountsThenMilliseconds) {
   };
   for (const auto& c : cases) {
     SetTokens({c.count});
-    ShowTokenTable(tables_, screen_, Build::Irdump);
+    ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
     EXPECT_EQ(TrimmedRow(screen_, 1), c.row) << "count " << c.count;
     EXPECT_EQ(TrimmedRow(screen_, 2), kUnderscores) << "count " << c.count;
   }
@@ -100,7 +100,7 @@ TEST_F(ViewsTest, TokenTimesInMicrosecondsUpTo31CountsThenMilliseconds) {
 
 TEST_F(ViewsTest, RowsFrom14OnAreDrawnInColourZero) {
   SetTokens(std::vector<uint16_t>(17, 100));
-  ShowTokenTable(tables_, screen_, Build::Irdump);
+  ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
   for (int index = 0; index < 17; ++index) {
     const int expected_colour = index < 14 ? 14 - index : 0;
     EXPECT_EQ(screen_.CellAt(1 + index, 1).foreground, expected_colour) << "index " << index;
@@ -111,23 +111,23 @@ TEST_F(ViewsTest, RowsFrom14OnAreDrawnInColourZero) {
 
 TEST_F(ViewsTest, TokenCountZeroShowsNoRowInIrdumpAndTheExtraEntryInFixtol) {
   SetTokens({}, 40);
-  ShowTokenTable(tables_, screen_, Build::Irdump);
+  ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
   ExpectRows(screen_, 0, {{"Token Zaehler   Zeit", 15}, {kUnderscores, 15}});
 
-  ShowTokenTable(tables_, screen_, Build::Fixtol);
+  ShowTokenTable(tables_, screen_, TokenTableRows::TokensAndNextEntry);
   ExpectRows(screen_, 0,
              {{"Token Zaehler   Zeit", 15}, {" 0     40         1.2 mS", 14}, {kUnderscores, 15}});
 }
 
 TEST_F(ViewsTest, ManyTokensScrollTheHeaderAway) {
   SetTokens(std::vector<uint16_t>(34, 20));
-  ShowTokenTable(tables_, screen_, Build::Irdump);
+  ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
   EXPECT_EQ(TrimmedRow(screen_, 0), "Token Zaehler   Zeit");
   EXPECT_EQ(TrimmedRow(screen_, 35), kUnderscores);
   EXPECT_EQ(screen_.CursorRow(), 36);
 
   SetTokens(std::vector<uint16_t>(35, 20));
-  ShowTokenTable(tables_, screen_, Build::Irdump);
+  ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
   EXPECT_EQ(TrimmedRow(screen_, 0), " 0     20       636.8 uS");
   EXPECT_EQ(TrimmedRow(screen_, 35), kUnderscores);
   EXPECT_EQ(TrimmedRow(screen_, 36), "");

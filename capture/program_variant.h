@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "capture/store_duration.h"
+#include "export/table_file.h"
+#include "screen/views/views.h"
+
+// What sets the two programs of this tree apart; each part of the program
+// reads the one fact it needs.
+struct ProgramVariant {
+  // When set, the tolerance for the whole run, and no "Toleranz" prompt.
+  std::optional<int32_t> fixed_tolerance;
+  CountCorrection counts;
+  TokenTableRows token_rows;
+  TableFileForm table_file;
+};
+
+inline constexpr ProgramVariant kIrdump{
+    .fixed_tolerance = std::nullopt,
+    .counts = CountCorrection::ByPosition,
+    .token_rows = TokenTableRows::Tokens,
+    .table_file = TableFileForm::Guarded,
+};
+
+// The earlier form: a fixed tolerance of 6 counts, the counts as received,
+// one more row in the token table, and a table file without the tolerance
+// and the conditional block.
+inline constexpr ProgramVariant kIrdumpFixtol{
+    .fixed_tolerance = 6,
+    .counts = CountCorrection::None,
+    .token_rows = TokenTableRows::TokensAndNextEntry,
+    .table_file = TableFileForm::Plain,
+};
