@@ -28,15 +28,6 @@ class KeyQueue {
 // PC keyboard BIOS extended code.
 constexpr int32_t ExtendedKeyCode(int scan_code) { return scan_code * 256 + 255; }
 
-inline constexpr int32_t kKeyUp = ExtendedKeyCode(72);
-inline constexpr int32_t kKeyDown = ExtendedKeyCode(80);
-inline constexpr int32_t kKeyLeft = ExtendedKeyCode(75);
-inline constexpr int32_t kKeyRight = ExtendedKeyCode(77);
-inline constexpr int32_t kKeyHome = ExtendedKeyCode(71);
-inline constexpr int32_t kKeyEnd = ExtendedKeyCode(79);
-inline constexpr int32_t kKeyDelete = ExtendedKeyCode(83);
-inline constexpr int32_t kKeyClose = ExtendedKeyCode(107);  // close button and Alt+F4
-
 // The text PollKey returns for a key code: one character for codes 0 to 255,
 // otherwise the character 255 followed by the extended code.
 std::string KeyText(int32_t code);

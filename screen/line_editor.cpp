@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/screen_printer.h"
 

@@ -35,8 +35,7 @@ std::string TextScreen::ReadLine() {
   LineEditor editor(*state_);
   for (;;) {
     key_arrived_.wait(guard, [this] { return !state_->keys.Empty(); });
-    const std::string key = KeyText(*state_->keys.Pop());
-    const LineEditor::Step step = editor.HandleKey(*state_, KeyCodeOfText(key));
+    const LineEditor::Step step = editor.HandleKey(*state_, *state_->keys.Pop());
     if (step.beeps > 0) {
       guard.unlock();
       Beep(step.beeps);

@@ -180,6 +180,7 @@ std::vector<int32_t> KeyDecoder::Timeout() {
   }
   // Anything else is an incomplete sequence or character: dropped.
   state_ = State::kGround;
+  utf8_.Reset();
   return keys;
 }
 
@@ -193,7 +194,8 @@ void KeyDecoder::FeedGround(uint8_t byte, std::vector<int32_t>& keys) {
   } else if (byte < 0x80) {
     keys.push_back(byte);
   } else {
-    StartUtf8(byte);
+    utf8_.Feed(byte);
+    if (utf8_.Pending()) state_ = State::kUtf8;
   }
 }
 
@@ -248,49 +250,27 @@ void KeyDecoder::FeedSequence(uint8_t byte, std::vector<int32_t>& keys) {
 void KeyDecoder::FeedLinuxFunction(uint8_t byte, std::vector<int32_t>& keys) {
   if (byte >= 'A' && byte <= 'E') {
     state_ = State::kGround;
-    keys.push_back(BiosKeyCode(FunctionKey(byte - 'A' + 1), {}));
+    keys.push_back(BiosKeyCode(*FunctionKey(byte - 'A' + 1), {}));
     return;
   }
   Restart(byte, keys);
 }
 
-void KeyDecoder::StartUtf8(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    code_point_ = lead & 0x1F;
-    continuation_bytes_ = 1;
-    code_point_minimum_ = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    code_point_ = lead & 0x0F;
-    continuation_bytes_ = 2;
-    code_point_minimum_ = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    code_point_ = lead & 0x07;
-    continuation_bytes_ = 3;
-    code_point_minimum_ = 0x10000;
-  } else {
-    return;  // a stray continuation byte or an invalid lead byte
-  }
-  state_ = State::kUtf8;
-}
-
 void KeyDecoder::FeedUtf8(uint8_t byte, std::vector<int32_t>& keys) {
-  if ((byte & 0xC0) != 0x80) {
+  if (!IsUtf8Continuation(byte)) {
     Restart(byte, keys);
     return;
   }
-  code_point_ = (code_point_ << 6) | (byte & 0x3F);
-  if (--continuation_bytes_ > 0) return;
+  const std::optional<char32_t> code_point = utf8_.Feed(byte);
+  if (utf8_.Pending()) return;
   state_ = State::kGround;
-  const bool valid = code_point_ >= code_point_minimum_ && code_point_ <= 0x10FFFF &&
-                     (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-  if (!valid) return;
   // Characters that code page 437 cannot show are dropped.
-  if (const std::optional<uint8_t> code = UnicodeToCp437(code_point_)) {
-    keys.push_back(*code);
-  }
+  if (!code_point) return;
+  if (const std::optional<uint8_t> code = UnicodeToCp437(*code_point)) keys.push_back(*code);
 }
 
 void KeyDecoder::Restart(uint8_t byte, std::vector<int32_t>& keys) {
   state_ = State::kGround;
+  utf8_.Reset();
   FeedGround(byte, keys);
 }

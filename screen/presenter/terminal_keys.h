@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/utf8.h"
+
 // Turns the bytes that a terminal in raw mode sends for key presses into the
 // key codes the window gives: UTF-8 characters as code page 437 bytes, and the
 // escape sequences of cursor, editing and function keys (xterm, tmux, rxvt and
@@ -30,7 +32,6 @@ class KeyDecoder {
   void FeedSequence(uint8_t byte, std::vector<int32_t>& keys);
   void FeedLinuxFunction(uint8_t byte, std::vector<int32_t>& keys);
   void FeedUtf8(uint8_t byte, std::vector<int32_t>& keys);
-  void StartUtf8(uint8_t lead);
   // Leaves a broken sequence and reads `byte` afresh.
   void Restart(uint8_t byte, std::vector<int32_t>& keys);
 
@@ -38,7 +39,5 @@ class KeyDecoder {
   // Parameter and intermediate bytes of the CSI or SS3 sequence so far.
   std::string parameters_;
   bool parameters_overflowed_ = false;
-  char32_t code_point_ = 0;
-  char32_t code_point_minimum_ = 0;
-  int continuation_bytes_ = 0;
+  Utf8Decoder utf8_;
 };

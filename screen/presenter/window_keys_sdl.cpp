@@ -5,6 +5,7 @@
 #include "screen/bios_keys.h"
 #include "screen/cp437.h"
 #include "screen/key_queue.h"
+#include "screen/utf8.h"
 
 namespace {
 
@@ -52,18 +53,22 @@ struct KeypadKey {
   SDL_Keycode key;
   int32_t plain, ctrl;
 };
+constexpr KeypadKey CursorBlock(SDL_Keycode key, BiosKey bios) {
+  return {key, BiosKeyCode(bios, {}), BiosKeyCode(bios, {.ctrl = true})};
+}
 constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
-    {SDLK_KP_7, X(71), X(119)},
-    {SDLK_KP_8, X(72), X(141)},
-    {SDLK_KP_9, X(73), X(132)},
-    {SDLK_KP_4, X(75), X(115)},
+    CursorBlock(SDLK_KP_7, BiosKey::kHome),
+    CursorBlock(SDLK_KP_8, BiosKey::kUp),
+    CursorBlock(SDLK_KP_9, BiosKey::kPageUp),
+    CursorBlock(SDLK_KP_4, BiosKey::kLeft),
+    // The keypad's middle key has no key of its own in the cursor block.
     {SDLK_KP_5, X(76), X(143)},
-    {SDLK_KP_6, X(77), X(116)},
-    {SDLK_KP_1, X(79), X(117)},
-    {SDLK_KP_2, X(80), X(145)},
-    {SDLK_KP_3, X(81), X(118)},
-    {SDLK_KP_0, X(82), X(146)},
-    {SDLK_KP_PERIOD, X(83), X(147)},
+    CursorBlock(SDLK_KP_6, BiosKey::kRight),
+    CursorBlock(SDLK_KP_1, BiosKey::kEnd),
+    CursorBlock(SDLK_KP_2, BiosKey::kDown),
+    CursorBlock(SDLK_KP_3, BiosKey::kPageDown),
+    CursorBlock(SDLK_KP_0, BiosKey::kInsert),
+    CursorBlock(SDLK_KP_PERIOD, BiosKey::kDelete),
 }};
 
 // Keys that give a character alone or with Shift, and codes with Ctrl or Alt.
@@ -127,34 +132,6 @@ std::optional<int32_t> CtrlCharacterCode(SDL_Keycode key) {
 // A key whose key code is the character it types without modifiers.
 bool IsCharacterKey(SDL_Keycode key) {
   return key >= 0x20 && key != SDLK_DELETE && (key & SDLK_SCANCODE_MASK) == 0;
-}
-
-std::vector<char32_t> DecodeUtf8(std::string_view utf8) {
-  std::vector<char32_t> code_points;
-  size_t at = 0;
-  while (at < utf8.size()) {
-    const auto lead = static_cast<uint8_t>(utf8[at]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || lead >= 0xF8 || at + length > utf8.size()) {
-      ++at;  // a stray continuation byte, a bad lead byte or a cut sequence
-      continue;
-    }
-    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-    bool well_formed = true;
-    for (int i = 1; i < length; ++i) {
-      const auto next = static_cast<uint8_t>(utf8[at + i]);
-      well_formed = well_formed && (next & 0xC0) == 0x80;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-    if (!well_formed || code_point < kSmallest[length] || code_point > 0x10FFFF) {
-      ++at;
-      continue;
-    }
-    code_points.push_back(code_point);
-    at += length;
-  }
-  return code_points;
 }
 
 // Whether `text` is just the character of `key`, in either case: then right

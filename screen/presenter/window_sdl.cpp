@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/presenter/beep_sdl.h"
 #include "screen/presenter/presenter.h"

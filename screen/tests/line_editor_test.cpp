@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/screen_printer.h"
 #include "screen/tests/support/screen_rows.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/palette.h"
 #include "screen/tests/support/screen_rows.h"

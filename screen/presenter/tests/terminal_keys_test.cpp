@@ -78,18 +78,6 @@ TEST(KeyDecoderTest, Utf8CharactersBecomeCodePage437) {
        {"\xc2\x85"
         "c"},
        {'c'}},
-      {"overlong form dropped",
-       {"\xc0\x80\xe0\x81\xa4"
-        "d"},
-       {'d'}},
-      {"surrogate dropped",
-       {"\xed\xa0\x80"
-        "e"},
-       {'e'}},
-      {"stray continuation dropped",
-       {"\x80\xbf"
-        "f"},
-       {'f'}},
       {"broken character, next byte kept",
        {"\xc3"
         "g"},

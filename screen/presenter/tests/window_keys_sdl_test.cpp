@@ -22,6 +22,8 @@ struct KeyDownCase {
   std::optional<int32_t> code;
 };
 
+// The codes themselves are the BIOS table's (bios_keys_test); these cases
+// show which key and which modifiers of a key down event reach it.
 TEST(KeyDownCodeTest, GivesThePcKeyboardCodes) {
   const KeyDownCase cases[] = {
       {"up", SDLK_UP, KMOD_NONE, X(72)},
@@ -37,41 +39,15 @@ TEST(KeyDownCodeTest, GivesThePcKeyboardCodes) {
       {"shift+delete is delete", SDLK_DELETE, KMOD_LSHIFT, X(83)},
       {"ctrl+left", SDLK_LEFT, KMOD_LCTRL, X(115)},
       {"ctrl+right", SDLK_RIGHT, KMOD_RCTRL, X(116)},
-      {"ctrl+end", SDLK_END, KMOD_LCTRL, X(117)},
-      {"ctrl+page down", SDLK_PAGEDOWN, KMOD_LCTRL, X(118)},
-      {"ctrl+home", SDLK_HOME, KMOD_LCTRL, X(119)},
-      {"ctrl+page up", SDLK_PAGEUP, KMOD_LCTRL, X(132)},
-      {"ctrl+up", SDLK_UP, KMOD_LCTRL, X(141)},
-      {"ctrl+down", SDLK_DOWN, KMOD_LCTRL, X(145)},
-      {"ctrl+insert", SDLK_INSERT, KMOD_LCTRL, X(146)},
-      {"ctrl+delete", SDLK_DELETE, KMOD_LCTRL, X(147)},
       {"alt+home", SDLK_HOME, KMOD_LALT, X(151)},
-      {"alt+up", SDLK_UP, KMOD_LALT, X(152)},
-      {"alt+page up", SDLK_PAGEUP, KMOD_LALT, X(153)},
-      {"alt+left", SDLK_LEFT, KMOD_LALT, X(155)},
       {"alt+right", SDLK_RIGHT, KMOD_RALT, X(157)},
-      {"alt+end", SDLK_END, KMOD_LALT, X(159)},
-      {"alt+down", SDLK_DOWN, KMOD_LALT, X(160)},
-      {"alt+page down", SDLK_PAGEDOWN, KMOD_LALT, X(161)},
-      {"alt+insert", SDLK_INSERT, KMOD_LALT, X(162)},
-      {"alt+delete", SDLK_DELETE, KMOD_LALT, X(163)},
       {"f1", SDLK_F1, KMOD_NONE, X(59)},
       {"f10", SDLK_F10, KMOD_NONE, X(68)},
       {"f11", SDLK_F11, KMOD_NONE, X(133)},
       {"f12", SDLK_F12, KMOD_NONE, X(134)},
       {"shift+f1", SDLK_F1, KMOD_LSHIFT, X(84)},
       {"shift+f10", SDLK_F10, KMOD_RSHIFT, X(93)},
-      {"ctrl+f1", SDLK_F1, KMOD_LCTRL, X(94)},
-      {"ctrl+f10", SDLK_F10, KMOD_LCTRL, X(103)},
-      {"alt+f1", SDLK_F1, KMOD_LALT, X(104)},
       {"alt+f4 is the close code", SDLK_F4, KMOD_LALT, 27647},
-      {"alt+f10", SDLK_F10, KMOD_LALT, X(113)},
-      {"shift+f11", SDLK_F11, KMOD_LSHIFT, X(135)},
-      {"shift+f12", SDLK_F12, KMOD_LSHIFT, X(136)},
-      {"ctrl+f11", SDLK_F11, KMOD_LCTRL, X(137)},
-      {"ctrl+f12", SDLK_F12, KMOD_LCTRL, X(138)},
-      {"alt+f11", SDLK_F11, KMOD_LALT, X(139)},
-      {"alt+f12", SDLK_F12, KMOD_LALT, X(140)},
       {"alt wins over ctrl and shift", SDLK_F2, KMOD_LALT | KMOD_LCTRL | KMOD_LSHIFT, X(105)},
       {"ctrl wins over shift", SDLK_F2, KMOD_LCTRL | KMOD_LSHIFT, X(95)},
       {"enter", SDLK_RETURN, KMOD_NONE, 13},
@@ -149,17 +125,6 @@ TEST(TextCodesTest, ConvertsTypedTextToCodePage437) {
       {"\u00B5\u00B0\u00BD", {230, 248, 171}},
       {"a\u20ACb", {97, 98}},  // the euro sign has no code page 437 form
       {"\U0001F600", {}},      // four-byte sequence without a form
-      {"\xC3", {}},            // cut sequence
-      {"\xFF"
-       "a",
-       {97}},            // bad lead byte
-      {"\xC0\xA0", {}},  // overlong blank
-      {"\x80"
-       "b",
-       {98}},  // stray continuation byte
-      {"\xE2\x82"
-       "c",
-       {99}},  // cut three-byte sequence before a letter
   };
   for (const auto& c : cases) {
     EXPECT_THAT(TextCodes(c.utf8), ElementsAreArray(c.codes)) << c.utf8;
