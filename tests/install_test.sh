@@ -10,5 +10,6 @@ done
 entry="$prefix/share/applications/irdump.desktop"
 desktop-file-validate "$entry"
 grep -qx "Exec=irdump" "$entry"
-"$prefix/bin/irsim" --help | grep -q -- "--replay"
+# grep reads the whole help: one that stops early would end irsim by SIGPIPE.
+"$prefix/bin/irsim" --help | grep -- "--replay" >/dev/null
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
