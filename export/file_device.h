@@ -2,25 +2,27 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "export/file_replacement.h"
 #include "screen/print/print_device.h"
 
-// A file created (or truncated) for writing in binary mode through a fully
-// buffered stream of 8192 bytes. It has no line width; its print column
-// starts at 0.
+// A file written anew in binary mode through a fully buffered stream of
+// 8192 bytes; it replaces the file of its name only when Close() finds it
+// complete (export/file_replacement.h). It has no line width; its print
+// column starts at 0.
 class FileDevice : public PrintDevice {
  public:
   explicit FileDevice(const std::string& path);
-  ~FileDevice() override;
+  ~FileDevice() override = default;  // a file never closed is thrown away
   FileDevice(const FileDevice&) = delete;
   FileDevice& operator=(const FileDevice&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
-  // Closes the file; false when a write or the close itself failed.
-  bool Close();
+  bool IsOpen() const { return file_.stream() != nullptr; }
+  // Closes the file and puts it in place; false when a write, the close or
+  // the replacement failed.
+  bool Close() { return file_.Commit(); }
 
   void WriteRun(std::string_view bytes) override;
   int32_t PrintColumn() const override { return column_; }
@@ -29,7 +31,7 @@ class FileDevice : public PrintDevice {
 
  private:
   static constexpr size_t kBufferSize = 8192;
-  std::array<char, kBufferSize> buffer_{};
-  std::FILE* file_ = nullptr;
+  std::array<char, kBufferSize> buffer_{};  // outlives the stream that uses it
+  FileReplacement file_;
   int32_t column_ = 0;
 };

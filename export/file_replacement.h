@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// A file written anew and put in the place of the old one only when it is
+// complete: the new contents go to a fresh file beside the target, which is
+// renamed over the target on Commit(). A write that fails (a full disk)
+// leaves the previous file whole, and a reader only ever sees a complete
+// file, also while another program writes one of the same name. The new file
+// keeps the permissions of the one it replaces.
+//
+// A symbolic link of the name is followed when it belongs to the user who
+// runs the program or to root, so that the file can be kept in another
+// folder on purpose; a link that someone else made counts as a file that
+// cannot be opened. Targets that are not regular files (a device) and files
+// in a folder where no new file may be made are written in place.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& path);
+  ~FileReplacement();  // without Commit() the new file is thrown away
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // The stream to write to; null when the file cannot be opened.
+  std::FILE* stream() const;
+  // Closes the stream and puts the new file in place; false when a write,
+  // the close or the replacement failed (the old file is then unchanged,
+  // unless it was written in place).
+  bool Commit();
+
+ private:
+  struct Pending;
+  std::unique_ptr<Pending> pending_;
+};

@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "export/file_replacement.h"
+
+struct FileReplacement::Pending {
+  std::FILE* stream = nullptr;
+  std::string target;
+  // Empty when the target is written in place.
+  std::string new_file;
+};
+
+namespace {
+
+// As many links as the system itself follows in one path.
+constexpr int kMostLinks = 40;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file that writing `path` reaches: `path` itself, or the end of the
+// links it names, each of which must belong to the user or to root. Empty
+// when a link must not be followed or cannot be read.
+std::optional<std::string> FollowOwnLinks(std::string path) {
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    if (status.st_uid != geteuid() && status.st_uid != 0) return std::nullopt;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || length == static_cast<ssize_t>(sizeof target)) return std::nullopt;
+    const std::string link_text(target, static_cast<size_t>(length));
+    path = link_text.front() == '/' ? link_text : FolderOf(path) + "/" + link_text;
+  }
+  return std::nullopt;
+}
+
+// A new file of a name nobody uses, beside the target; the mode passed
+// gives it the permissions a new file gets from the umask.
+int CreateBeside(const std::string& target, std::string& name) {
+  std::random_device entropy;
+  std::mt19937_64 random(entropy() ^ static_cast<uint64_t>(getpid()));
+  const std::string prefix = FolderOf(target) + "/." + NameOf(target) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = prefix + std::to_string(random() % 1000000000);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The replaced file's owner and mode pass to the new one; an owner that
+// the user may not give is kept as the user's own.
+void CopyPermissions(int fd, const struct stat& old) {
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+    [[maybe_unused]] const int ignored = fchown(fd, old.st_uid, old.st_gid);
+  }
+  fchmod(fd, old.st_mode & 07777);
+}
+
+// An existing file that this user may not write is one that cannot be
+// opened, as it would be for writing in place.
+bool MayWrite(const std::string& target) {
+  const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+std::FILE* OpenInPlace(const std::string& target) { return std::fopen(target.c_str(), "wb"); }
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& path) : pending_(std::make_unique<Pending>()) {
+  const std::optional<std::string> target = FollowOwnLinks(path);
+  if (!target) return;
+  pending_->target = *target;
+  struct stat old {};
+  const bool exists = stat(target->c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    pending_->stream = OpenInPlace(*target);
+    return;
+  }
+  if (exists && !MayWrite(*target)) return;
+  std::string new_file;
+  const int fd = CreateBeside(*target, new_file);
+  if (fd < 0) {
+    // A folder that takes no new file may still hold a file that may be written.
+    if (exists) pending_->stream = OpenInPlace(*target);
+    return;
+  }
+  if (exists) CopyPermissions(fd, old);
+  pending_->stream = fdopen(fd, "wb");
+  if (pending_->stream == nullptr) {
+    close(fd);
+    unlink(new_file.c_str());
+    return;
+  }
+  pending_->new_file = new_file;
+}
+
+FileReplacement::~FileReplacement() {
+  if (pending_->stream == nullptr) return;
+  std::fclose(pending_->stream);
+  if (!pending_->new_file.empty()) unlink(pending_->new_file.c_str());
+}
+
+std::FILE* FileReplacement::stream() const { return pending_->stream; }
+
+bool FileReplacement::Commit() {
+  if (pending_->stream == nullptr) return false;
+  // A full disk shows in the error flag of a write, or only when the close
+  // flushes the last buffer.
+  const bool written = std::ferror(pending_->stream) == 0;
+  const bool closed = std::fclose(pending_->stream) == 0;
+  pending_->stream = nullptr;
+  if (pending_->new_file.empty()) return written && closed;
+  if (written && closed && rename(pending_->new_file.c_str(), pending_->target.c_str()) == 0) {
+    return true;
+  }
+  unlink(pending_->new_file.c_str());
+  return false;
+}
