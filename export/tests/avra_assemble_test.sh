@@ -46,8 +46,22 @@ code_words() {
     cat "$work/avra.log" >&2
     return 1
   fi
-  if grep -qE '(Error|Warning) +:' "$work/avra.log" ||
-    ! grep -qx 'Assembly complete with no errors\.' "$work/avra.log"; then
+  # A table line that ends in 256 is kept so; avra masks it to 0 and says so.
+  local expected_log='Assembly complete with no errors\.'
+  if grep -q ' 256,0' "$sample"; then
+    expected_log='Assembly complete with no errors (1 warnings)\.'
+    if ! grep -q 'Warning : Value 256 is out of range (-128 <= k <= 255). Will be masked' \
+      "$work/avra.log"; then
+      echo "FAIL: avra does not mask the 256 of $sample (debug=$2)" >&2
+      cat "$work/avra.log" >&2
+      return 1
+    fi
+  elif grep -qE '(Error|Warning) +:' "$work/avra.log"; then
+    echo "FAIL: avra complains about $sample (debug=$2)" >&2
+    cat "$work/avra.log" >&2
+    return 1
+  fi
+  if grep -qE 'Error +:' "$work/avra.log" || ! grep -qx "$expected_log" "$work/avra.log"; then
     echo "FAIL: avra complains about $sample (debug=$2)" >&2
     cat "$work/avra.log" >&2
     return 1
@@ -80,8 +94,8 @@ for sample in "$work"/samples/*.asm; do
   fi
 done
 
-if [ "$count" -ne 6 ]; then
-  echo "FAIL: expected 6 sample files, found $count" >&2
+if [ "$count" -ne 8 ]; then
+  echo "FAIL: expected 8 sample files, found $count" >&2
   exit 1
 fi
 exit "$failures"

@@ -1,6 +1,7 @@
 // Writes the table files that avra_assemble_test.sh hands to the AVR
-// assembler: a typical capture, the worked example and an empty capture,
-// for both programs, into the folder given as the argument.
+// assembler: a typical capture, the worked example, an empty capture and one
+// of short tokens only, for both programs, into the folder given as the
+// argument.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
       {"typical", TypicalCapture},
       {"worked_example", WorkedExampleCapture},
       {"empty", EmptyCapture},
+      {"short_tokens", ShortTokensCapture},
   };
   const std::vector<std::pair<TableFileForm, std::string>> programs = {
       {TableFileForm::Guarded, "irdump"}, {TableFileForm::Plain, "fixtol"}};

@@ -33,6 +33,11 @@ std::unique_ptr<ProgramTables> TypicalCapture() {
   return MakeCapture(6, {17, 52, 139, 281}, kLeaderMark, pulses);
 }
 
+std::unique_ptr<ProgramTables> ShortTokensCapture() {
+  constexpr uint16_t kRestart = 0xFF14;
+  return MakeCapture(6, {17, 52}, kRestart, {kRestart, 17, 52, 17});
+}
+
 std::unique_ptr<ProgramTables> EmptyCapture() {
   auto tables = std::make_unique<ProgramTables>();
   tables->Tolerance = 6;

@@ -16,5 +16,8 @@ std::unique_ptr<ProgramTables> MakeCapture(int32_t tolerance, const std::vector<
 std::unique_ptr<ProgramTables> WorkedExampleCapture();
 // One frame of an NEC remote control: leader, 32 bits, stop mark.
 std::unique_ptr<ProgramTables> TypicalCapture();
+// Every token short: the only long entry of the table line is the restart
+// value after them, written as 256 (its high byte plus one).
+std::unique_ptr<ProgramTables> ShortTokensCapture();
 // The space bar pressed before any duration arrived, in a fresh program.
 std::unique_ptr<ProgramTables> EmptyCapture();
