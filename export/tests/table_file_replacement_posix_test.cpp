@@ -63,7 +63,7 @@ class TableFileReplacementTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   TableFileResult Write(const ProgramTables& tables, const std::string& path) {
-    return WriteTableFile(tables, Build::Irdump, screen_, path);
+    return WriteTableFile(tables, TableFileForm::Guarded, screen_, path);
   }
   // What a capture writes when nothing is in the way.
   std::string ContentsOf(const ProgramTables& tables) {
@@ -125,7 +125,7 @@ TEST_F(TableFileReplacementTest, AReaderOnlyEverSeesAWholeFileWhileTwoProgramsWr
   auto write_often = [this](const ProgramTables& tables) {
     MemoryDevice screen(100);
     for (int i = 0; i < 100; ++i) {
-      EXPECT_EQ(WriteTableFile(tables, Build::Irdump, screen, path_), TableFileResult::Written);
+      EXPECT_EQ(WriteTableFile(tables, TableFileForm::Guarded, screen, path_), TableFileResult::Written);
     }
   };
   std::thread one(write_often, std::cref(*first));
@@ -205,7 +205,7 @@ TEST_F(TableFileReplacementTest, AWritableFileInAFolderThatTakesNoNewFileIsWritt
   const int status = AsUnprivilegedUser(dir_, [&] {
     fs::permissions(dir_, fs::perms(0555));
     MemoryDevice screen(100);
-    return static_cast<int>(WriteTableFile(*tables, Build::Irdump, screen, path_));
+    return static_cast<int>(WriteTableFile(*tables, TableFileForm::Guarded, screen, path_));
   });
   fs::permissions(dir_, fs::perms(0755));
   EXPECT_EQ(status, static_cast<int>(TableFileResult::Written));
