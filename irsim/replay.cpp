@@ -153,6 +153,13 @@ std::optional<ReplayFormat> ReplayFormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view NameOf(ReplayFormat format) {
+  for (const auto& [format_name, named] : kFormatNames) {
+    if (named == format) return format_name;
+  }
+  return {};
+}
+
 std::string_view ReplayFormatNames() {
   return "auto, counts, pulse, signed, flipper, pronto, c-array or lirc";
 }
@@ -162,6 +169,7 @@ ReplayResult ParseReplay(std::string_view text, std::string_view file_name, Repl
   if (format == ReplayFormat::kAuto) format = Detect(text, SplitLines(text, false));
   Failure failure(file_name);
   ReplayResult result;
+  result.format = format;
   const bool named = format == ReplayFormat::kFlipper || format == ReplayFormat::kCArray ||
                      format == ReplayFormat::kLirc;
   if (!signal.empty() && !named) {

@@ -18,6 +18,7 @@
 enum class ReplayFormat { kAuto, kCounts, kPulse, kSigned, kFlipper, kPronto, kCArray, kLirc };
 
 std::optional<ReplayFormat> ReplayFormatNamed(std::string_view name);
+std::string_view NameOf(ReplayFormat format);
 // The names that --format takes, for its help and its error.
 std::string_view ReplayFormatNames();
 
@@ -27,6 +28,7 @@ struct ReplaySignal {
 };
 
 struct ReplayResult {
+  ReplayFormat format = ReplayFormat::kAuto;  // the format read, once told apart
   // Sent one per opening of the port, in turn.
   std::vector<ReplaySignal> signals;
   // What was left out and why (parsed signals of a coding irsim cannot encode).

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "irsim/replay.h"
+
+// A capture as irinfo looks at it: the counts as received, restart values
+// included, and the counts that irdump stores of them, from which its token
+// table is made.
+struct Capture {
+  std::string source;  // "irdump", "irdump-fixtol", or the replay format read
+  int32_t tolerance = 6;
+  std::vector<uint16_t> received;
+  std::vector<uint16_t> stored;
+  std::string error;  // empty when read
+};
+
+struct CaptureRequest {
+  ReplayFormat format = ReplayFormat::kAuto;  // kAuto also knows the table file
+  std::string signal;                         // one signal of a file that names them
+  int32_t tolerance = 6;                      // for files that do not carry one
+};
+
+// Reads irdump's or irdump-fixtol's table file, or any replay format; the
+// signals of a file that holds several follow each other.
+Capture ReadCapture(std::string_view text, std::string_view file_name, const CaptureRequest& request);

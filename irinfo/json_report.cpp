@@ -1,0 +1,75 @@
+#include <cstdio>
+
+#include "irinfo/reports.h"
+
+namespace {
+
+// A JSON string; bytes outside printable ASCII as \u00XX, so that the text
+// stays valid whatever the file name holds.
+std::string Json(const std::string& text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+std::string Fields(const Recognition& r) {
+  std::string json = "{";
+  for (const Field& f : r.fields) {
+    json += (json.size() > 1 ? ", " : "") + Json(f.name) + ": " +
+            (f.hex.empty() ? std::to_string(f.value) : Json(f.hex));
+  }
+  return json + "}";
+}
+
+std::string Transmission(const TransmissionInfo& t) {
+  std::string durations;
+  for (const double us : t.micros) durations += (durations.empty() ? "" : ", ") + Number(us);
+  std::string json = "{\"restart_value\": " + (t.restart ? std::to_string(*t.restart) : "null");
+  json += ", \"idle_us\": " + (t.restart ? Number(IdleMicros(*t.restart)) : "null");
+  json += ", \"protocol\": " + Json(t.recognition.protocol);
+  json += ", \"fields\": " + Fields(t.recognition);
+  json += ", \"reason\": " + (t.recognition.reason.empty() ? "null" : Json(t.recognition.reason));
+  json += ", \"gap_after_us\": " + (t.gap_after ? Number(*t.gap_after) : "null");
+  json += ", \"durations_us\": [" + durations + "]}";
+  return json;
+}
+
+std::string Token(const TokenInfo& token) {
+  std::string roles;
+  for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + Json(role);
+  return "{\"index\": " + std::to_string(token.index) + ", \"count\": " + std::to_string(token.count) +
+         ", \"time_us\": " + Number(MicrosOf(token.count)) + ", \"roles\": [" + roles + "]}";
+}
+
+}  // namespace
+
+std::string JsonReport(const Report& report) {
+  std::string json = "{\"file\": " + Json(report.file) + ", \"source\": " + Json(report.source) +
+                     ", \"tolerance\": " + std::to_string(report.tolerance) + ",\n \"transmissions\": [";
+  for (size_t i = 0; i < report.transmissions.size(); ++i) {
+    json += std::string(i ? ",\n  " : "\n  ") + Transmission(report.transmissions[i]);
+  }
+  json += "],\n \"tokens\": [";
+  for (size_t i = 0; i < report.tokens.size(); ++i) {
+    json += std::string(i ? ",\n  " : "\n  ") + Token(report.tokens[i]);
+  }
+  return json + "],\n \"beyond_table\": " + std::to_string(report.beyond_table) + "}\n";
+}

@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "irinfo/exports.h"
+#include "irinfo/options.h"
+#include "irinfo/report.h"
+#include "irinfo/reports.h"
+#include "irsim/replay_file.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "irinfo: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const IrinfoOptions options = ParseIrinfoOptions(args);
+  if (options.help) {
+    std::fputs(IrinfoHelpText().data(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) return Fail(options.error);
+  const FileText file = ReadReplayFile(options.file);
+  if (!file.error.empty()) return Fail(file.error);
+  const Capture capture = ReadCapture(file.text, options.file, options.request);
+  if (!capture.error.empty()) return Fail(capture.error);
+  const Report report = Analyse(capture, options.file);
+  std::string out;
+  if (options.export_format) {
+    out = ExportCapture(report, *options.export_format);
+  } else {
+    out = options.json ? JsonReport(report) : TextReport(report);
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "irinfo/capture.h"
+#include "remotes/recognisers.h"
+
+// A space at least this long ends a frame: longer than any leader space
+// (NEC's 4.5 ms) and shorter than the pause between two frames of any of the
+// codings recognised (SIRC's shortest, after a 20-bit frame of all ones, is
+// 6.6 ms).
+inline constexpr double kGapMicros = 6000.0;
+
+struct TransmissionInfo {
+  size_t first = 0;                 // index of its first duration in the capture
+  std::optional<uint16_t> restart;  // the restart value before it, if any
+  std::vector<uint16_t> counts;     // as received
+  std::vector<double> micros;       // the time of each count
+  std::optional<double> gap_after;  // the space that ended it, in microseconds
+  Recognition recognition;
+};
+
+struct TokenInfo {
+  int index = 0;
+  uint16_t count = 0;  // as irdump's table holds it
+  std::vector<std::string> roles;
+};
+
+struct Report {
+  std::string file;
+  std::string source;
+  int32_t tolerance = 0;
+  std::vector<TransmissionInfo> transmissions;
+  std::vector<TokenInfo> tokens;
+  size_t beyond_table = 0;  // durations past irdump's 10001 table entries
+};
+
+// The time that irdump shows for a count: c x 32 - 3.2 us.
+double MicrosOf(uint16_t count);
+
+// The restart value's idle time before the transmission, in microseconds;
+// its largest value stands for that much or more.
+double IdleMicros(uint16_t restart);
+
+// Splits the capture into transmissions at restart values and at gaps,
+// recognises each, and gives each token of irdump's table for this capture
+// the roles of the durations it holds.
+Report Analyse(const Capture& capture, const std::string& file);
