@@ -56,7 +56,8 @@ std::string Token(const TokenInfo& token) {
   std::string roles;
   for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + Json(role);
   return "{\"index\": " + std::to_string(token.index) + ", \"count\": " + std::to_string(token.count) +
-         ", \"time_us\": " + Number(MicrosOf(token.count)) + ", \"roles\": [" + roles + "]}";
+         ", \"time_us\": " + Number(MicrosOf(token.count)) +
+         ", \"extra\": " + (token.extra ? "true" : "false") + ", \"roles\": [" + roles + "]}";
 }
 
 }  // namespace

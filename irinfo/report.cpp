@@ -56,7 +56,9 @@ std::vector<TokenInfo> Tokens(const Capture& capture, const std::vector<std::str
   ClusterPulses(*tables);
   ClassifyPulses(*tables);
   std::vector<TokenInfo> tokens;
-  for (int i = 0; i < tables->TokenCount; ++i) tokens.push_back({i, tables->TokenTable[i], {}});
+  for (int i = 0; i <= tables->TokenCount; ++i) {
+    tokens.push_back({i, tables->TokenTable[i], i == tables->TokenCount, {}});
+  }
   for (size_t j = 0; j < n; ++j) {
     const size_t token = tables->TokenIndexTable[j];
     if (token >= tokens.size() || roles[j].empty()) continue;

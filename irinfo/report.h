@@ -26,6 +26,9 @@ struct TransmissionInfo {
 struct TokenInfo {
   int index = 0;
   uint16_t count = 0;  // as irdump's table holds it
+  // The entry past the last token: the first duration of the capture, which
+  // the clustering leaves over (usually the restart value).
+  bool extra = false;
   std::vector<std::string> roles;
 };
 

@@ -47,9 +47,11 @@ TableListing ReadTableListing(std::string_view text, std::string_view file_name)
       listing.tolerance = tolerance.value_or(0);
       listing.corrected = true;
     }
-    if (words[0] == kListingLabel) {
+    if (words[0].starts_with(kListingLabel)) {
+      // With no duration the label runs straight into ".endif".
       in_listing = true;
-      words.erase(words.begin());
+      words[0].remove_prefix(kListingLabel.size());
+      if (words[0].empty()) words.erase(words.begin());
     }
     if (!in_listing || words.empty() || words[0] != ".dw") continue;
     const std::optional<uint16_t> value = words.size() == 2 ? ListingValue(words[1]) : std::nullopt;

@@ -76,7 +76,8 @@ std::string TokenLines(const Report& report) {
                   static_cast<unsigned>(token.count), TimeText(MicrosOf(token.count)).c_str());
     std::string roles;
     for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + role;
-    text += row + (roles.empty() ? "(only in unrecognised transmissions)" : roles) + "\n";
+    if (roles.empty()) roles = "(only in unrecognised transmissions)";
+    text += row + roles + (token.extra ? " (the entry past the last token)" : "") + "\n";
   }
   return text;
 }

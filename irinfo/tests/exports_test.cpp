@@ -1,0 +1,99 @@
+#include "irinfo/exports.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "remotes/encoders.h"
+
+namespace {
+
+std::vector<uint16_t> Counts(const std::vector<Nanos>& frame) {
+  std::vector<uint16_t> counts;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const double us = static_cast<double>(frame[i].count()) / 1000;
+    counts.push_back(static_cast<uint16_t>(std::lround((us + 3.2) / 32) + (i % 2 ? -1 : 1)));
+  }
+  return counts;
+}
+
+// NEC, a gap of 40 ms and its repeat frame; after a restart value Sony's
+// 15-bit frame.
+Report Example() {
+  std::vector<uint16_t> received{0xFFF0};
+  for (const auto& part : {Counts(EncodeFrame({Protocol::kNec, 0x04, 0x08})),
+                           std::vector<uint16_t>{1250}, Counts(EncodeNecRepeat()),
+                           std::vector<uint16_t>{0xFF05},
+                           Counts(EncodeFrame({Protocol::kSirc15, 0x9A, 0x21}))}) {
+    received.insert(received.end(), part.begin(), part.end());
+  }
+  Capture capture;
+  capture.source = "counts";
+  capture.received = received;
+  capture.stored = received;
+  return Analyse(capture, "cap");
+}
+
+struct ExportCase {
+  const char* name;
+  ExportFormat format;
+  int slack;  // counts that a duration may be off after the trip
+  // Pulse lines keep the restart values; the formats of named signals give
+  // each transmission one of its own.
+  bool keeps_restarts;
+};
+
+class ExportTest : public testing::TestWithParam<ExportCase> {};
+
+// What irsim --replay reads of the export is the capture again.
+TEST_P(ExportTest, ReadsBackAsTheSameTransmissions) {
+  const ExportCase& c = GetParam();
+  const Report before = Example();
+  const std::string text = ExportCapture(before, c.format);
+  const Capture read = ReadCapture(text, "exported", CaptureRequest{});
+  ASSERT_EQ(read.error, "") << text;
+  const Report after = Analyse(read, "exported");
+  ASSERT_EQ(after.transmissions.size(), before.transmissions.size()) << text;
+  for (size_t i = 0; i < before.transmissions.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TransmissionInfo& b = before.transmissions[i];
+    const TransmissionInfo& a = after.transmissions[i];
+    EXPECT_EQ(a.recognition.protocol, b.recognition.protocol);
+    ASSERT_EQ(a.counts.size(), b.counts.size());
+    for (size_t k = 0; k < b.counts.size(); ++k) {
+      EXPECT_LE(std::abs(a.counts[k] - b.counts[k]), c.slack) << "duration " << k;
+    }
+    if (c.keeps_restarts) {
+      EXPECT_EQ(a.restart, b.restart);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportTest,
+    testing::Values(ExportCase{"Signed", ExportFormat::kSigned, 0, false},
+                    ExportCase{"Pulse", ExportFormat::kPulse, 0, true},
+                    ExportCase{"Flipper", ExportFormat::kFlipper, 0, false},
+                    ExportCase{"Pronto", ExportFormat::kPronto, 1, false},
+                    ExportCase{"CArray", ExportFormat::kCArray, 0, false}),
+    [](const testing::TestParamInfo<ExportCase>& param) { return param.param.name; });
+
+TEST(ExportTest, FormsAsOtherToolsWriteThem) {
+  Capture capture;
+  capture.received = {0xFFF0, 281, 141, 18};
+  capture.stored = capture.received;
+  const Report report = Analyse(capture, "cap");
+  EXPECT_EQ(ExportCapture(report, ExportFormat::kSigned), "-1966080\n+8989 -4509 +573\n");
+  EXPECT_EQ(ExportCapture(report, ExportFormat::kPulse),
+            "timeout 1966080\npulse 8989\nspace 4509\npulse 573\n");
+  EXPECT_EQ(ExportCapture(report, ExportFormat::kFlipper),
+            "Filetype: IR signals file\nVersion: 1\n# \nname: capture_1\ntype: raw\n"
+            "frequency: 38000\nduty_cycle: 0.330000\ndata: 8989 4509 573\n");
+  // 38 kHz; the last mark's lead-out is 100 ms.
+  EXPECT_EQ(ExportCapture(report, ExportFormat::kPronto), "0000 006D 0002 0000 0156 00AB 0016 0EDB\n");
+  EXPECT_EQ(ExportCapture(report, ExportFormat::kCArray),
+            "uint16_t rawData[3] = {8989, 4509, 573};  // unknown\n");
+}
+
+}  // namespace

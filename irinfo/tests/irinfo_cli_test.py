@@ -1,0 +1,103 @@
+"""The built irinfo as a user and a script call it: the report, the JSON,
+the exports, and the errors with their exit status."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM = None
+
+FLIPPER = """Filetype: IR signals file
+Version: 1
+# 
+name: Power
+type: parsed
+protocol: NECext
+address: 34 12 00 00
+command: 56 00 00 00
+# 
+name: Odd
+type: raw
+frequency: 38000
+duty_cycle: 0.330000
+data: 300 1000 300 1000 2000 300 700 300 1500
+"""
+
+
+class IrinfoTest(unittest.TestCase):
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory()
+        self.file = self.write('remote.ir', FLIPPER)
+
+    def tearDown(self):
+        self.temp.cleanup()
+
+    def write(self, name, text):
+        path = os.path.join(self.temp.name, name)
+        with open(path, 'w') as f:
+            f.write(text)
+        return path
+
+    def run_irinfo(self, *args):
+        return subprocess.run([PROGRAM, *args], capture_output=True, timeout=20,
+                              stdin=subprocess.DEVNULL)
+
+    def test_the_report_names_each_coding_or_says_why_not(self):
+        result = self.run_irinfo(self.file)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = result.stdout.decode()
+        self.assertIn('\n  NEC extended: address 0x1234, command 0x56\n', text)
+        self.assertIn('\n  unknown: 9 durations: a frame of 8 bits or more has an odd number of '
+                      'at least 17\n', text)
+        self.assertIn('leader mark', text)
+
+    def test_json_for_scripts(self):
+        result = self.run_irinfo('--json', self.file)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        report = json.loads(result.stdout)
+        self.assertEqual(report['source'], 'flipper')
+        first, second = report['transmissions']
+        self.assertEqual((first['protocol'], first['fields']),
+                         ('NEC extended', {'address': 0x1234, 'command': 0x56}))
+        self.assertEqual(second['protocol'], 'unknown')
+        self.assertTrue(second['reason'])
+        roles = {role for token in report['tokens'] for role in token['roles']}
+        self.assertTrue({'leader mark', 'leader space', 'bit mark', 'zero space', 'one space',
+                         'restart value'} <= roles, roles)
+
+    def test_an_export_reads_back_with_the_same_report(self):
+        for export in ('signed', 'pulse', 'flipper', 'pronto', 'c-array'):
+            with self.subTest(export=export):
+                result = self.run_irinfo('--export', export, self.file)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                again = self.run_irinfo('--json', self.write('exported', result.stdout.decode()))
+                self.assertEqual(again.returncode, 0, again.stderr)
+                protocols = [t['protocol'] for t in json.loads(again.stdout)['transmissions']]
+                self.assertEqual(protocols, ['NEC extended', 'unknown'])
+
+    def test_errors_end_with_status_2_and_show_no_raw_bytes(self):
+        cases = [
+            (['--export', 'wav', self.file],
+             b"irinfo: --export wants signed, pulse, flipper, pronto or c-array, not 'wav'\n"),
+            ([], b'irinfo: which file? (irinfo --help)\n'),
+            (['--json', '--export', 'signed', self.file],
+             b'irinfo: choose --json or --export, not both\n'),
+            (['/dev/zero'],
+             b'irinfo: cannot read /dev/zero: it is larger than 4 MiB, the most a replay reads\n'),
+            ([self.temp.name], b'irinfo: cannot read ' + self.temp.name.encode() +
+             b': is a directory\n'),
+            ([self.write('bad.ir', 'Filetype: IR signals file\nname: \x1b[2J\ntype: odd\n')],
+             b'irinfo: ' + os.path.join(self.temp.name, 'bad.ir').encode() +
+             b":3: signal '\\x1B[2J' wants 'type: raw' or 'type: parsed'\n"),
+        ]
+        for args, error in cases:
+            with self.subTest(args=args):
+                result = self.run_irinfo(*args)
+                self.assertEqual((result.returncode, result.stderr), (2, error))
+
+
+if __name__ == '__main__':
+    PROGRAM = os.path.join(os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else '.'), 'irinfo')
+    unittest.main()

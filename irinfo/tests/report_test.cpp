@@ -1,0 +1,76 @@
+#include "irinfo/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "remotes/encoders.h"
+
+namespace {
+
+// The counts that a receiver with irsim's default skew gives for a frame.
+std::vector<uint16_t> Counts(const std::vector<Nanos>& frame) {
+  std::vector<uint16_t> counts;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const double us = static_cast<double>(frame[i].count()) / 1000;
+    counts.push_back(static_cast<uint16_t>(std::lround((us + 3.2) / 32) + (i % 2 ? -1 : 1)));
+  }
+  return counts;
+}
+
+Capture CaptureOf(std::vector<uint16_t> received) {
+  Capture capture;
+  capture.source = "counts";
+  capture.received = std::move(received);
+  capture.stored = capture.received;
+  return capture;
+}
+
+std::vector<uint16_t> Joined(std::initializer_list<std::vector<uint16_t>> parts) {
+  std::vector<uint16_t> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
+  const std::vector<uint16_t> nec = Counts(EncodeFrame({Protocol::kNec, 0x04, 0x08}));
+  const std::vector<uint16_t> repeat = Counts(EncodeNecRepeat());
+  const std::vector<uint16_t> rc5 = Counts(EncodeFrame({Protocol::kRc5, 3, 12, true}));
+  // NEC, 40 ms of pause, its repeat frame; then after a restart value RC5.
+  const Report report =
+      Analyse(CaptureOf(Joined({{0xFFF0}, nec, {1250}, repeat, {0xFF05}, rc5})), "cap");
+  ASSERT_EQ(report.transmissions.size(), 3u);
+  EXPECT_EQ(report.transmissions[0].recognition.protocol, "NEC");
+  EXPECT_EQ(report.transmissions[0].restart, 0xFFF0);
+  EXPECT_EQ(report.transmissions[0].first, 1u);
+  ASSERT_TRUE(report.transmissions[0].gap_after);
+  EXPECT_DOUBLE_EQ(*report.transmissions[0].gap_after, 1250 * 32 - 3.2);
+  EXPECT_EQ(report.transmissions[1].recognition.protocol, "NEC repeat");
+  EXPECT_FALSE(report.transmissions[1].restart);
+  EXPECT_EQ(report.transmissions[2].recognition.protocol, "RC5");
+  EXPECT_EQ(report.transmissions[2].restart, 0xFF05);
+  EXPECT_DOUBLE_EQ(IdleMicros(0xFF05), 5 * 8192.0);
+}
+
+TEST(ReportTest, EachTokenOfIrdumpsTableGetsTheRolesOfItsDurations) {
+  Capture capture = CaptureOf(Joined({{0xFFF0}, Counts(EncodeFrame({Protocol::kNec, 0x04, 0x08}))}));
+  const Report report = Analyse(capture, "cap");
+  std::vector<std::pair<uint16_t, std::vector<std::string>>> tokens;
+  for (const TokenInfo& t : report.tokens) tokens.emplace_back(t.count, t.roles);
+  // Bit marks of 19 and zero spaces of 17 counts fall into one token.
+  EXPECT_EQ(tokens, (std::vector<std::pair<uint16_t, std::vector<std::string>>>{
+                        {18, {"bit mark", "zero space"}},
+                        {52, {"one space"}},
+                        {140, {"leader space"}},
+                        {282, {"leader mark"}},
+                        {0xFFF0, {"restart value"}}}));
+  EXPECT_TRUE(report.tokens.back().extra);
+}
+
+TEST(ReportTest, DurationsBeyondIrdumpsTableAreCounted) {
+  std::vector<uint16_t> received{0xFFF0};
+  received.resize(10005, 20);
+  EXPECT_EQ(Analyse(CaptureOf(received), "cap").beyond_table, 4u);
+}
+
+}  // namespace
