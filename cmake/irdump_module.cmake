@@ -50,7 +50,8 @@ function(irdump_glob var)
 endfunction()
 
 # irdump_script_tests(<files>...): each Python or shell script becomes a test
-# that gets the build folder as its argument.
+# that gets the build folder as its argument. Python tests import what they
+# share from tests/support/irdump_testing.py.
 function(irdump_script_tests)
   foreach(script ${ARGN})
     get_filename_component(script_name ${script} NAME)
@@ -61,6 +62,8 @@ function(irdump_script_tests)
     endif()
     add_test(NAME ${script_name} COMMAND ${runner} ${script} ${CMAKE_BINARY_DIR}
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${script_name} PROPERTIES
+                         ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support")
   endforeach()
 endfunction()
 

@@ -21,6 +21,9 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "support"))
+from irdump_testing import Microcontroller, wait_until  # noqa: E402
+
 PORT = "7"
 TOLERANCE = "6"
 CAPTURE_HINT = "Taste an der Fernbedienung druecken, danach die SpaceTaste zum Auswerten"
@@ -31,15 +34,6 @@ GOAL_PERCENT = 2.0
 SETTLE_SECONDS = 1.0
 DEADLINE_SECONDS = 15.0
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def wait_for(what, condition, show=lambda: ""):
-    deadline = time.monotonic() + DEADLINE_SECONDS
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    raise RuntimeError("timed out waiting for %s %s" % (what, show()))
 
 
 def cpu_ticks(stat_path):
@@ -108,31 +102,6 @@ class Measurement:
             print("         and %d threads that never ran" % sleeping)
 
 
-class SerialLink:
-    """A pseudo-terminal named COM7 in a configuration home of its own. Both
-    ends stay open here, so the line never hangs up while irdump has it."""
-
-    def __init__(self, root):
-        self.master, self.slave = os.openpty()
-        self.slave_path = os.ttyname(self.slave)
-        self.config_home = root / "config"
-        (self.config_home / "irdump").mkdir(parents=True)
-        (self.config_home / "irdump" / ("COM" + PORT)).symlink_to(self.slave_path)
-
-    def opened_by(self, pid):
-        for fd in Path("/proc/%d/fd" % pid).iterdir():
-            try:
-                if os.readlink(fd) == self.slave_path:
-                    return True
-            except OSError:
-                pass
-        return False
-
-    def close(self):
-        os.close(self.master)
-        os.close(self.slave)
-
-
 def program_env(link, **changes):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TMUX")}
@@ -142,7 +111,7 @@ def program_env(link, **changes):
 
 
 def wait_for_capture(link, pid):
-    wait_for("irdump to open COM%s" % PORT, lambda: link.opened_by(pid))
+    wait_until(lambda: link.opened_by(pid), what="irdump to open COM%s" % PORT)
     time.sleep(SETTLE_SECONDS)
 
 
@@ -167,17 +136,17 @@ def measure_terminal(irdump, link, work_dir, seconds):
     tmux("-f", str(config), "new-session", "-d", "-s", "idle", "-x", "100", "-y", "37",
          "-c", str(work_dir), "sh", "-c", command)
     try:
-        wait_for("the pid", lambda: pid_file.exists() and pid_file.read_text().strip())
+        wait_until(lambda: pid_file.exists() and pid_file.read_text().strip(), what="the pid")
         pid = int(pid_file.read_text())
         for prompt, answer in ((PORT_PROMPT, PORT), (TOLERANCE_PROMPT, TOLERANCE)):
-            wait_for("the prompt " + prompt, shows(prompt), pane)
+            wait_until(shows(prompt), what="the prompt " + prompt, show=pane)
             tmux("send-keys", "-t", "idle", "-l", answer)
             tmux("send-keys", "-t", "idle", "Enter")
-        wait_for("the capture message", shows(CAPTURE_HINT), pane)
+        wait_until(shows(CAPTURE_HINT), what="the capture message", show=pane)
         wait_for_capture(link, pid)
         measurement = Measurement(pid, seconds)
         tmux("send-keys", "-t", "idle", "Escape")
-        wait_for("irdump to end after Escape", lambda: not Path("/proc/%d" % pid).exists())
+        wait_until(lambda: not Path("/proc/%d" % pid).exists(), what="irdump to end after Escape")
         return measurement
     finally:
         subprocess.run(["tmux", "-L", socket, "kill-server"], env=env, capture_output=True)
@@ -240,7 +209,7 @@ def main():
             sys.exit("%s is missing (scripts/deps.sh lists the test packages)" % tool)
 
     root = Path(tempfile.mkdtemp(prefix="irdump_idle."))
-    link = SerialLink(root)
+    link = Microcontroller(root / "config", PORT)
     try:
         results = []
         for screen, measure in (("terminal", measure_terminal), ("window", measure_window)):

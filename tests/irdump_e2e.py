@@ -7,15 +7,14 @@ duration bytes into its master side. irdump itself runs in a tmux pane of
 the screen is read back with capture-pane.
 """
 
-import fcntl
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import termios
 import time
-import tty
+
+from irdump_testing import Microcontroller, wait_until
 
 # The build folder, given as the first argument (taken off before unittest
 # reads the command line).
@@ -49,64 +48,11 @@ UNDERSCORES = "_" * 93
 SEQUENCE = "4 3  2 0  0 0  1 0  0 1  0 0"
 
 
-def duration_bytes(counts):
-    """The bytes the microcontroller sends for these counts: high byte first."""
-    return b"".join(bytes([(c >> 8) & 0xFF, c & 0xFF]) for c in counts)
-
-
 def raw_counts_for_stored(stored, corrected):
     """Raw counts that irdump stores as `stored` (entry 0 first, after a restart)."""
     if not corrected:
         return list(stored)
     return [(v - 2) % 65536 if i % 2 == 0 else (v + 4) % 65536 for i, v in enumerate(stored)]
-
-
-def wait_until(predicate, timeout=10.0, what="condition"):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.02)
-
-
-class Microcontroller:
-    """A pseudo-terminal linked as COM<port> in `config_home`/irdump."""
-
-    def __init__(self, config_home, port):
-        self.master, self.slave = os.openpty()
-        tty.setraw(self.master)
-        tty.setraw(self.slave)
-        folder = os.path.join(config_home, "irdump")
-        os.makedirs(folder, exist_ok=True)
-        self.link = os.path.join(folder, f"COM{port}")
-        os.symlink(os.ttyname(self.slave), self.link)
-
-    def send(self, data):
-        view = memoryview(data)
-        while view:
-            written = os.write(self.master, view)
-            view = view[written:]
-
-    def send_counts(self, counts):
-        self.send(duration_bytes(counts))
-
-    def waiting_bytes(self):
-        count = fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0")
-        return int.from_bytes(count, sys.byteorder)
-
-    def wait_until_read(self, timeout=10.0):
-        """Waits until the program has taken every byte sent so far."""
-        wait_until(lambda: self.waiting_bytes() == 0, timeout, "the program to read the bytes")
-
-    def close(self):
-        for fd in (self.master, self.slave):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
 
 
 class Screen:

@@ -8,7 +8,8 @@ import shutil
 import tempfile
 import unittest
 
-from irdump_e2e import CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT, TmuxScreen, wait_until
+from irdump_e2e import CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT, TmuxScreen
+from irdump_testing import wait_until
 
 # ./run always builds and uses build/, whatever build folder the test is given.
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

@@ -8,12 +8,11 @@ table that the program itself is built with.
 
 import ctypes
 import os
-import re
 import subprocess
 
-from irdump_e2e import Screen, wait_until
+from irdump_e2e import Screen
+from irdump_testing import font_glyphs, wait_until
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WIDTH, HEIGHT = 800, 600
 COLUMNS, ROWS = 100, 37
 VGA_COLOURS = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
@@ -22,11 +21,7 @@ VGA_COLOURS = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), 
 
 
 def load_font():
-    with open(os.path.join(ROOT, "screen", "vga_font.h")) as f:
-        text = f.read()
-    body = text[text.index("kVgaFont"):]
-    values = [int(v, 16) for v in re.findall(r"0x([0-9a-fA-F]{2})", body)]
-    glyphs = [tuple(values[i * 16:(i + 1) * 16]) for i in range(256)]
+    glyphs = font_glyphs()
     lookup = {}
     for code in range(255, -1, -1):  # where glyphs look alike, the lowest code wins...
         lookup[glyphs[code]] = code

@@ -14,14 +14,6 @@ def find_irsim(build_dir):
     return path
 
 
-def wait_until(condition, timeout=5.0, what='condition'):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError('timed out waiting for ' + what)
-        time.sleep(0.01)
-
-
 class Irsim:
     """One irsim process; stdin is a pipe, so every byte written is a key."""
 

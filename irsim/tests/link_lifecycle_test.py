@@ -9,7 +9,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from irsim_driver import Irsim, find_irsim, wait_until  # noqa: E402
+from irdump_testing import wait_until  # noqa: E402
+from irsim_driver import Irsim, find_irsim  # noqa: E402
 
 PROGRAM = None
 

@@ -14,7 +14,8 @@ import tty
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from irsim_driver import Irsim, find_irsim, wait_until  # noqa: E402
+from irdump_testing import wait_until  # noqa: E402
+from irsim_driver import Irsim, find_irsim  # noqa: E402
 
 PROGRAM = None
 NOBODY = 65534

@@ -15,7 +15,7 @@ import os
 import shutil
 import subprocess
 
-from irdump_e2e import wait_until
+from irdump_testing import wait_until
 from window_screen import WindowScreen, Xvfb, decode, find_window, screenshot
 
 PORTS = (7, 12)

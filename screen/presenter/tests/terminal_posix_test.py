@@ -15,10 +15,8 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-DEADLINE_SECONDS = 15
-
+from irdump_testing import wait_until
 
 def extended(scan_code):
     return scan_code * 256 + 255
@@ -111,15 +109,6 @@ class Tmux:
                        capture_output=True)
 
 
-def wait_for(what, condition, show):
-    deadline = time.monotonic() + DEADLINE_SECONDS
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.02)
-    raise AssertionError("timed out waiting for %s; last seen:\n%s" % (what, show()))
-
-
 def expect(what, actual, expected):
     if actual != expected:
         raise AssertionError("%s: expected %r, got %r" % (what, expected, actual))
@@ -139,7 +128,8 @@ class ProbeRun:
         # does not end the command list too.
         tmux.type_line("sh -c 'stty -g > %s; %s %s; echo %s-END $?; stty -g > %s'"
                        % (self.before, probe, self.log, name, self.after))
-        wait_for("the probe's first row", lambda: tmux.row(0) == "Terminal probe", self.show)
+        wait_until(lambda: tmux.row(0) == "Terminal probe",
+                   what="the probe's first row", show=self.show)
 
     def show(self):
         log = open(self.log).read() if os.path.exists(self.log) else "(no log)"
@@ -154,11 +144,12 @@ class ProbeRun:
         return [int(line.split()[1]) for line in self.log_lines() if line.startswith("key ")]
 
     def pid(self):
-        wait_for("the pid", lambda: any(l.startswith("pid ") for l in self.log_lines()), self.show)
+        wait_until(lambda: any(l.startswith("pid ") for l in self.log_lines()),
+                   what="the pid", show=self.show)
         return int(next(l for l in self.log_lines() if l.startswith("pid ")).split()[1])
 
     def wait_for_keys(self, count):
-        wait_for("%d keys" % count, lambda: len(self.keys()) >= count, self.show)
+        wait_until(lambda: len(self.keys()) >= count, what="%d keys" % count, show=self.show)
 
     def press(self, keys_and_codes):
         """Sends (key, code) pairs in batches, each once the probe has logged
@@ -172,9 +163,10 @@ class ProbeRun:
 
     def expect_end(self, exit_status):
         marker = "%s-END %d" % (self.name, exit_status)
-        wait_for(marker, lambda: any(r.strip() == marker for r in self.tmux.rows()), self.show)
-        wait_for("stty after the probe",
-                 lambda: os.path.exists(self.after) and os.path.getsize(self.after) > 0, self.show)
+        wait_until(lambda: any(r.strip() == marker for r in self.tmux.rows()),
+                   what=marker, show=self.show)
+        wait_until(lambda: os.path.exists(self.after) and os.path.getsize(self.after) > 0,
+                   what="stty after the probe", show=self.show)
         expect("terminal modes after " + self.name, open(self.after).read(),
                open(self.before).read())
         expect("alternate screen after " + self.name, self.tmux.display("#{alternate_on}"), "0")
@@ -200,9 +192,9 @@ def foreground_colours(line):
 
 def check_texts_and_colours(tmux, run):
     # The probe may still be printing when its first rows appear.
-    wait_for("the probe's rows and prompt",
-             lambda: tmux.row(4) == "0123456789" * 2
-             and tmux.display("#{cursor_y},#{cursor_x}") == "5,9", run.show)
+    wait_until(lambda: tmux.row(4) == "0123456789" * 2
+               and tmux.display("#{cursor_y},#{cursor_x}") == "5,9",
+               what="the probe's rows and prompt", show=run.show)
     expect("row 1", tmux.row(1), ROW_GLYPHS)
     expect("row 3, a full row", tmux.row(3), ROW_WRAPPED)
     expect("row 4, the wrapped rest", tmux.row(4), "0123456789" * 2)
@@ -215,26 +207,26 @@ def check_texts_and_colours(tmux, run):
 def check_line_editor(tmux, run):
     for key in ["a", "b", "Left", "Left", "X", "End", ("text", "ä"), "Home", "DC", "Enter"]:
         tmux.send(key)
-    wait_for("the typed line", lambda: any(l.startswith("line") for l in run.log_lines()),
-             run.show)
+    wait_until(lambda: any(l.startswith("line") for l in run.log_lines()),
+               what="the typed line", show=run.show)
     expect("typed line", [l for l in run.log_lines() if l.startswith("line")], ["line 97 98 132"])
-    wait_for("the echoed line", lambda: tmux.row(6) == "Zeile: abä", run.show)
+    wait_until(lambda: tmux.row(6) == "Zeile: abä", what="the echoed line", show=run.show)
 
 
 def check_resize(tmux, run):
     tmux.run("resize-window", "-t", "probe", "-x", "80", "-y", "24")
-    wait_for("the small pane", lambda: tmux.display("#{pane_height}") == "24", run.show)
+    wait_until(lambda: tmux.display("#{pane_height}") == "24", what="the small pane", show=run.show)
     # Twenty keys print rows 7 to 26: the last three lie below the small pane.
     letters = "cdefghijklmnoprstuvw"
     run.press([(letter, ord(letter)) for letter in letters])
-    wait_for("the bottom row of the small pane",
-             lambda: tmux.row(23) == "Taste %d" % ord(letters[16]), run.show)
+    wait_until(lambda: tmux.row(23) == "Taste %d" % ord(letters[16]),
+               what="the bottom row of the small pane", show=run.show)
     expect("row 3 clipped", tmux.row(3), ROW_WRAPPED[:80])
     # Grown back, the pane shows what it could not show before only once
     # the program has repainted.
     tmux.run("resize-window", "-t", "probe", "-x", "100", "-y", "37")
-    wait_for("the rows below the small pane",
-             lambda: tmux.row(26) == "Taste %d" % ord(letters[19]), run.show)
+    wait_until(lambda: tmux.row(26) == "Taste %d" % ord(letters[19]),
+               what="the rows below the small pane", show=run.show)
     expect("row 3 in full", tmux.row(3), ROW_WRAPPED)
     expect("row 24", tmux.row(24), "Taste %d" % ord(letters[17]))
 
@@ -252,7 +244,7 @@ def check_keys(tmux, run):
 def check_bell(tmux, run):
     expect("no bell yet", tmux.display("#{window_bell_flag}"), "0")
     tmux.send("b")
-    wait_for("the bell", lambda: tmux.display("#{window_bell_flag}") == "1", run.show)
+    wait_until(lambda: tmux.display("#{window_bell_flag}") == "1", what="the bell", show=run.show)
 
 
 def main():

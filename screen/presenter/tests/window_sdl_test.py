@@ -12,13 +12,13 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
+from irdump_testing import font_glyphs, wait_until
+
 BUILD = Path(sys.argv.pop(1) if len(sys.argv) > 1 else ".").resolve()
 PROBE = BUILD / "tests" / "window_sdl_probe"
-FONT_HEADER = Path(__file__).resolve().parents[2] / "vga_font.h"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 DEADLINE = 15.0
 
@@ -32,26 +32,6 @@ def without_leak_checks(asan_options):
     SDL unloads most of them before the leak check runs, so that their reports
     cannot be told apart by library: leak checks stay with the unit tests."""
     return ":".join(filter(None, [asan_options, "detect_leaks=0"]))
-
-
-def wait_for(what, check, deadline=DEADLINE):
-    """Polls `check` until it returns something true; fails after the deadline."""
-    end = time.monotonic() + deadline
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.05)
-
-
-def load_font():
-    """Glyph rows of the 256 characters, from the generated font header."""
-    text = FONT_HEADER.read_text()
-    glyphs = re.findall(r"\{((?:\s*0x[0-9a-f]{2},?){16})\}", text)
-    assert len(glyphs) == 256, len(glyphs)
-    return [[int(v, 16) for v in re.findall(r"0x[0-9a-f]{2}", g)] for g in glyphs]
 
 
 def read_ppm(data):
@@ -173,7 +153,7 @@ class WindowTest(unittest.TestCase):
 
     def wait_for_codes(self, count):
         try:
-            return wait_for(f"{count} key codes", lambda: len(self.codes()) >= count)
+            return wait_until(lambda: len(self.codes()) >= count, what=f"{count} key codes")
         except AssertionError as error:
             raise AssertionError(f"{error}; got {self.codes()}") from None
 
@@ -191,7 +171,7 @@ class WindowTest(unittest.TestCase):
         def matches():
             shot = self.screenshot()
             return shot if shot.pixels == self.expected().pixels else None
-        return wait_for("the window to show the surface", matches)
+        return wait_until(matches, what="the window to show the surface")
 
     def test_window_title_place_and_size(self):
         self.start_probe()
@@ -216,7 +196,7 @@ class WindowTest(unittest.TestCase):
                   (36, 99, (85, 255, 85)), (0, 6, (0, 0, 0)), (20, 50, (0, 0, 0))]
         for row, column, colour in blocks:
             self.assertEqual(shot.cell(row, column), [[colour] * 8] * 16, (row, column))
-        font = load_font()
+        font = font_glyphs()
         text = b"Hallo \x84\x94\x81\xe1 AZaz09"
         white, black = (255, 255, 255), (0, 0, 0)
         for column, code in enumerate(text):
@@ -298,7 +278,7 @@ class WindowTest(unittest.TestCase):
             # Written once the silence after the tone follows it.
             return sounding if len(sounding) >= rate // 4 and samples[-1] == 0 else None
 
-        sounding = wait_for("the beep", sounded)
+        sounding = wait_until(sounded, what="the beep")
         self.assertEqual(len(sounding), rate // 4)
         runs = [1]
         for previous, sample in zip(sounding, sounding[1:]):
