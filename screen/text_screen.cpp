@@ -30,6 +30,16 @@ void TextScreen::PrintText(std::string_view text) {
   Beep(outcome.beeps);
 }
 
+void TextScreen::WriteTrackedRun(std::string_view bytes) {
+  PrintOutcome outcome;
+  {
+    std::lock_guard guard(lock_);
+    outcome = PrintOnState(*state_, bytes);
+    state_->print_column = ColumnAfterRun(state_->print_column, bytes, ScreenState::kColumns);
+  }
+  Beep(outcome.beeps);
+}
+
 std::string TextScreen::ReadLine() {
   std::unique_lock guard(lock_);
   LineEditor editor(*state_);
@@ -113,6 +123,7 @@ int TextScreen::CursorColumn() const {
 }
 
 void TextScreen::Beep(int times) const {
+  if (times == 0) return;
   std::function<void()> beeper;
   {
     std::lock_guard guard(lock_);

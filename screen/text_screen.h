@@ -30,6 +30,8 @@ class TextScreen : public PrintDevice {
   std::string PollKey();
 
   void WriteRun(std::string_view bytes) override { PrintText(bytes); }
+  // PrintText and the print column's move under one hold of the lock.
+  void WriteTrackedRun(std::string_view bytes) override;
   int32_t PrintColumn() const override;
   void SetPrintColumn(int32_t column) override;
   int32_t LineWidth() const override { return ScreenState::kColumns; }
@@ -51,6 +53,7 @@ class TextScreen : public PrintDevice {
   int CursorColumn() const;
 
  private:
+  // Sounds the beeps a print met; the beeper is looked up only when there are any.
   void Beep(int times) const;
 
   mutable std::mutex lock_;

@@ -3,12 +3,30 @@
 #include <cstdint>
 #include <string_view>
 
+// Where the print column stands after a run written from `column`: past the
+// run, or after its last carriage return or line feed; taken modulo `width`
+// on a device with a line width (width > 0).
+inline int32_t ColumnAfterRun(int32_t column, std::string_view run, int32_t width) {
+  const size_t last_break = run.find_last_of("\r\n");
+  int64_t after = last_break == std::string_view::npos
+                      ? int64_t{column} + static_cast<int64_t>(run.size())
+                      : static_cast<int64_t>(run.size() - last_break - 1);
+  if (width > 0) after = (after % width + width) % width;
+  return static_cast<int32_t>(after);
+}
+
 // Anything the print forms can write to: the text screen or the table file.
-// The print forms keep the column themselves (WriteRun does not touch it).
 class PrintDevice {
  public:
   virtual ~PrintDevice() = default;
+  // Writes the bytes; the print column stays as it is.
   virtual void WriteRun(std::string_view bytes) = 0;
+  // Writes the bytes and moves the print column past them. A device that can
+  // do both in one step (the screen, under one hold of its lock) does so.
+  virtual void WriteTrackedRun(std::string_view bytes) {
+    WriteRun(bytes);
+    SetPrintColumn(ColumnAfterRun(PrintColumn(), bytes, LineWidth()));
+  }
   virtual int32_t PrintColumn() const = 0;
   virtual void SetPrintColumn(int32_t column) = 0;
   // Columns of a line, or 0 for a device without a line width (a file).

@@ -1,9 +1,13 @@
 #include "screen/print/print_forms.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -12,17 +16,20 @@ void WriteRunTracked(PrintDevice& device, std::string_view run) {
   if (run.empty()) {
     return;
   }
-  device.WriteRun(run);
-  const size_t last_break = run.find_last_of("\r\n");
-  int64_t column = last_break == std::string_view::npos
-                       ? int64_t{device.PrintColumn()} + static_cast<int64_t>(run.size())
-                       : static_cast<int64_t>(run.size() - last_break - 1);
-  const int32_t width = device.LineWidth();
-  if (width > 0) {
-    column = (column % width + width) % width;
-  }
-  device.SetPrintColumn(static_cast<int32_t>(column));
+  device.WriteTrackedRun(run);
 }
+
+// The decimal digits of `value`, with `prefix` in front, in `buffer`.
+template <typename Integer>
+std::string_view Digits(std::span<char> buffer, std::string_view prefix, Integer value) {
+  std::copy(prefix.begin(), prefix.end(), buffer.begin());
+  const std::to_chars_result end =
+      std::to_chars(buffer.data() + prefix.size(), buffer.data() + buffer.size(), value);
+  return {buffer.data(), end.ptr};
+}
+
+// Room for "-2147483648" or a blank and ten digits.
+constexpr size_t kIntegerRoom = 12;
 
 void WriteNextZone(PrintDevice& device) {
   const int32_t column = device.PrintColumn();
@@ -131,49 +138,8 @@ std::string NonFiniteFieldText(const FieldTemplate& field, double value) {
   return text;
 }
 
-}  // namespace
-
-void WriteText(PrintDevice& device, std::string_view text, Separator separator) {
-  WriteRunTracked(device, text);
-  WriteSeparator(device, separator);
-}
-
-void WriteInt32(PrintDevice& device, int32_t value, Separator separator) {
-  WriteText(device, (value >= 0 ? " " : "") + std::to_string(value), separator);
-}
-
-void WriteUInt16(PrintDevice& device, uint16_t value, Separator separator) {
-  WriteText(device, std::to_string(value), separator);
-}
-
-void WriteUInt8(PrintDevice& device, uint8_t value, Separator separator) {
-  WriteText(device, std::to_string(value), separator);
-}
-
-void WriteReal(PrintDevice& device, double value, Separator separator) {
-  char digits[32];
-  // Adding 0 turns a negative zero into 0.
-  std::snprintf(digits, sizeof digits, "%.15g", value + 0.0);
-  const std::string_view text = digits;
-  WriteText(device, (text.starts_with('-') ? "" : " ") + std::string(text), separator);
-}
-
-void WriteLineBreak(PrintDevice& device) { WriteRunTracked(device, kLineBreak); }
-
-void WriteField(PrintDevice& device, std::string_view field_template, double value) {
-  WriteRunTracked(device, FieldText(field_template, value));
-}
-
-std::string DecimalText(int32_t value) { return std::to_string(value); }
-
-std::string HexText(int32_t value) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(static_cast<uint32_t>(value)));
-  return digits;
-}
-
-std::string FieldText(std::string_view field_template, double value) {
-  const FieldTemplate field = ParseTemplate(field_template);
+// The template field by the general rule, for any value.
+std::string LaidOutField(const FieldTemplate& field, double value) {
   if (!std::isfinite(value)) {
     return NonFiniteFieldText(field, value);
   }
@@ -193,3 +159,100 @@ std::string FieldText(std::string_view field_template, double value) {
   FitDecimals(text, field.decimals);
   return text + suffix;
 }
+
+// Whole numbers whose field needs at most this many digits are laid out
+// from their decimal digits: every step of the general form is then exact.
+constexpr int kExactFieldDigits = 8;
+constexpr double kWholeNumberLimit = 2147483648.0;
+
+// The general form's text for a whole number of magnitude below 2^31 in a
+// template of 1 to 8 places, without floating point; nothing for any other
+// value or template. A scaled value keeps its own digits after the point as
+// long as there are at most p of them, so rounding at p decimals changes none.
+std::optional<std::string> WholeNumberFieldText(const FieldTemplate& field, double value) {
+  if (!(std::abs(value) < kWholeNumberLimit) || value != std::trunc(value)) return std::nullopt;
+  if (field.whole < 1 || field.whole + field.decimals > kExactFieldDigits) return std::nullopt;
+  const auto number = static_cast<int64_t>(value);
+  char buffer[kIntegerRoom];
+  const std::string_view digits = Digits(buffer, "", number < 0 ? -number : number);
+  const int exponent = static_cast<int>(digits.size()) - 1;
+  if (number > 0 && exponent > field.whole) {
+    const int scale = exponent - field.whole + 1;
+    if (scale > FieldPrecision(field)) return std::nullopt;
+    std::string text(digits.substr(0, digits.size() - static_cast<size_t>(scale)));
+    const std::string_view fraction = digits.substr(text.size());
+    const size_t kept = fraction.find_last_not_of('0');
+    if (kept != std::string_view::npos) {
+      text += '.';
+      text += fraction.substr(0, kept + 1);
+    }
+    FitDecimals(text, field.decimals);
+    return text + "%e+" + std::to_string(scale);
+  }
+  std::string text = number < 0 ? "-" : "";
+  text += digits;
+  PadToWhole(text, text.size(), field.whole);
+  FitDecimals(text, field.decimals);
+  return text;
+}
+
+}  // namespace
+
+void WriteText(PrintDevice& device, std::string_view text, Separator separator) {
+  WriteRunTracked(device, text);
+  WriteSeparator(device, separator);
+}
+
+void WriteInt32(PrintDevice& device, int32_t value, Separator separator) {
+  char buffer[kIntegerRoom];
+  WriteText(device, Digits(buffer, value >= 0 ? " " : "", value), separator);
+}
+
+void WriteUInt16(PrintDevice& device, uint16_t value, Separator separator) {
+  char buffer[kIntegerRoom];
+  WriteText(device, Digits(buffer, "", value), separator);
+}
+
+void WriteUInt8(PrintDevice& device, uint8_t value, Separator separator) {
+  char buffer[kIntegerRoom];
+  WriteText(device, Digits(buffer, "", value), separator);
+}
+
+void WriteReal(PrintDevice& device, double value, Separator separator) {
+  char digits[32];
+  // Adding 0 turns a negative zero into 0.
+  std::snprintf(digits, sizeof digits, "%.15g", value + 0.0);
+  const std::string_view text = digits;
+  WriteText(device, (text.starts_with('-') ? "" : " ") + std::string(text), separator);
+}
+
+void WriteLineBreak(PrintDevice& device) { WriteRunTracked(device, kLineBreak); }
+
+void WriteField(PrintDevice& device, std::string_view field_template, double value) {
+  WriteRunTracked(device, FieldText(field_template, value));
+}
+
+std::string DecimalText(int32_t value) {
+  char buffer[kIntegerRoom];
+  return std::string(Digits(buffer, "", value));
+}
+
+std::string HexText(int32_t value) {
+  char digits[8];
+  const std::to_chars_result end = std::to_chars(
+      std::begin(digits), std::end(digits), static_cast<uint32_t>(value), 16);
+  std::string text(std::begin(digits), end.ptr);
+  for (char& digit : text) digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+  return text;
+}
+
+std::string FieldText(std::string_view field_template, double value) {
+  const FieldTemplate field = ParseTemplate(field_template);
+  if (std::optional<std::string> text = WholeNumberFieldText(field, value)) return *std::move(text);
+  return LaidOutField(field, value);
+}
+
+std::string GeneralFieldText(std::string_view field_template, double value) {
+  return LaidOutField(ParseTemplate(field_template), value);
+}
+

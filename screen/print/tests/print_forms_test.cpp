@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int32_t kScreenWidth = 100;
 constexpr int32_t kNoWidth = 0;
+// The sequence view labels at most this many durations with ruler numbers.
+constexpr int kPulseTableSizeForRuler = 10001;
 
 struct ItemCase {
   const char* name;
@@ -222,6 +226,71 @@ TEST(PrintFormsTest, FieldScalesByTheTrueDecimalExponent) {
   EXPECT_EQ(FieldText("###", 0.000999), "999%e-6");
   // The double nearest 1e46 lies just below it; its logarithm rounds up to 46.
   EXPECT_EQ(FieldText("###", 1e46), "1000%e+43");
+}
+
+// The integer forms take no detour through the C library; printf is the
+// reference they are held to over every value the program prints and a
+// random sample of the rest.
+std::string Printed(const char* format, auto value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+template <typename Write>
+std::string Written(Write write) {
+  MemoryDevice device;
+  write(device);
+  return device.Bytes();
+}
+
+TEST(PrintFormsTest, IntegerFormsMatchPrintfOverTheirRange) {
+  for (int value = 0; value <= 65535; ++value) {
+    const auto item = static_cast<uint16_t>(value);
+    ASSERT_EQ(Written([&](PrintDevice& d) { WriteUInt16(d, item, Separator::None); }),
+              Printed("%d", value));
+    ASSERT_EQ(HexText(value), Printed("%X", value));
+    if (value <= 255) {
+      const auto byte = static_cast<uint8_t>(value);
+      ASSERT_EQ(Written([&](PrintDevice& d) { WriteUInt8(d, byte, Separator::None); }),
+                Printed("%d", value));
+    }
+  }
+  std::mt19937 rng(13);
+  std::vector<int32_t> values = {std::numeric_limits<int32_t>::min(), -1, 0,
+                                 std::numeric_limits<int32_t>::max()};
+  for (int i = 0; i < 100000; ++i) values.push_back(static_cast<int32_t>(rng()));
+  for (const int32_t value : values) {
+    ASSERT_EQ(Written([&](PrintDevice& d) { WriteInt32(d, value, Separator::None); }),
+              Printed("% d", value));
+    ASSERT_EQ(DecimalText(value), Printed("%d", value));
+    ASSERT_EQ(HexText(value), Printed("%X", static_cast<unsigned>(value)));
+  }
+}
+
+// Whole numbers take a shortcut through their digits. Every ruler number
+// the sequence view can print, each power of ten and its neighbours in
+// every template, and random whole numbers must come out as the general rule
+// lays them out.
+TEST(PrintFormsTest, WholeNumberFieldsMatchTheGeneralRule) {
+  const std::vector<std::string> templates = {"#",      "##",     "###",       "####.#",
+                                              "#####.#", "##.###", "####.####", "########"};
+  std::vector<double> values;
+  for (int ruler = 0; ruler <= 2 * (kPulseTableSizeForRuler + 1); ++ruler) values.push_back(ruler);
+  for (double power = 1; power < 3e9; power *= 10) {
+    for (const double near : {power - 1, power, power + 1}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int64_t> whole(-(int64_t{1} << 31), int64_t{1} << 31);
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<double>(whole(rng)));
+  for (const std::string& field : templates) {
+    for (const double value : values) {
+      ASSERT_EQ(FieldText(field, value), GeneralFieldText(field, value)) << field << " " << value;
+    }
+  }
 }
 
 }  // namespace
