@@ -1,61 +1,30 @@
 #include "screen/screen_printer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-
-#include "screen/vga_font.h"
 
 namespace {
 
 using State = ScreenState;
 constexpr int kLastRow = State::kRows - 1;
 constexpr int kLastColumn = State::kColumns - 1;
-constexpr int kRowPixels = State::kWidth * State::kCellHeight;  // pixels of one text row
 constexpr int kTabWidth = 8;
-
-// For every glyph row byte, the eight pixels as a mask of 0xFF bytes (set)
-// and 0x00 bytes (clear), in memory order, so a cell row is drawn with one
-// 64-bit store.
-constexpr std::array<uint64_t, 256> MakePixelMasks() {
-  std::array<uint64_t, 256> masks{};
-  for (int bits = 0; bits < 256; ++bits) {
-    std::array<uint8_t, 8> pixels{};
-    for (int x = 0; x < 8; ++x) pixels[x] = (bits & (0x80 >> x)) ? 0xFF : 0x00;
-    masks[bits] = std::bit_cast<uint64_t>(pixels);
-  }
-  return masks;
-}
-constexpr std::array<uint64_t, 256> kPixelMasks = MakePixelMasks();
-
-constexpr uint64_t Repeated(uint8_t colour) { return colour * 0x0101010101010101ULL; }
 
 Cell BlankCell(const State& state) { return {' ', state.foreground, state.background}; }
 
+// The glyph's pixels are drawn from the cell when the surface is shown.
 void DrawCell(State& state, uint8_t code) {
   const int row = state.cursor_row;
-  const int column = state.cursor_column;
-  state.cells[row * State::kColumns + column] = {code, state.foreground, state.background};
-  const uint64_t set = Repeated(state.foreground);
-  const uint64_t clear = Repeated(state.background);
-  uint8_t* pixels = state.surface.data() + row * kRowPixels + column * State::kCellWidth;
-  for (uint8_t glyph_row : kVgaFont[code]) {
-    const uint64_t mask = kPixelMasks[glyph_row];
-    const uint64_t value = (set & mask) | (clear & ~mask);
-    std::memcpy(pixels, &value, sizeof value);
-    pixels += State::kWidth;
-  }
+  state.cells[row * State::kColumns + state.cursor_column] = {code, state.foreground,
+                                                              state.background};
   state.dirty_bands[row] = true;
 }
 
-// Moves rows 1 to 36 up by one, cells and pixels alike, and blanks row 36.
+// Moves rows 1 to 36 up by one and blanks row 36.
 void ScrollUp(State& state, PrintOutcome& outcome) {
   Cell* cells = state.cells.data();
   std::memmove(cells, cells + State::kColumns, kLastRow * State::kColumns * sizeof(Cell));
   std::fill_n(cells + kLastRow * State::kColumns, State::kColumns, BlankCell(state));
-  uint8_t* surface = state.surface.data();
-  std::memmove(surface, surface + kRowPixels, kLastRow * kRowPixels);
-  std::memset(surface + kLastRow * kRowPixels, state.background, kRowPixels);
   std::fill_n(state.dirty_bands.begin(), State::kRows, true);
   ++outcome.scrolls;
 }
@@ -119,7 +88,7 @@ void PrintCharacter(State& state, uint8_t code, PrintOutcome& outcome) {
 }  // namespace
 
 void ClearState(State& state) {
-  state.surface.fill(state.background);
+  state.clear_colour = state.background;
   state.cells.fill(BlankCell(state));
   state.dirty_bands.fill(true);
   state.cursor_row = 0;

@@ -11,7 +11,8 @@ struct PrintOutcome {
   int scrolls = 0;  // rows the screen moved up
 };
 
-// Fills the whole surface with the background, blanks every cell, puts the
+// Paints the whole surface in the background (every cell blank, the rows
+// below the grid in that colour), puts the
 // cursor home and sets the print column to 0.
 void ClearState(ScreenState& state);
 

@@ -24,9 +24,12 @@ struct ScreenState {
   // rows, band 37 the pixel rows 592 to 599 below them.
   static constexpr int kBands = kRows + 1;
 
-  std::array<uint8_t, kWidth * kHeight> surface{};  // palette indices, row by row
+  // The surface's pixels follow from the cells and the colour of the last
+  // clear (screen/surface.h).
   std::array<Rgb, 256> palette{};
   std::array<Cell, kColumns * kRows> cells{};  // row by row
+  // The colour of the pixel rows below the grid, which text never touches.
+  uint8_t clear_colour = 0;
   // Bands whose pixels changed since a presenter last took them; the
   // presenter clears the flags it has copied.
   std::array<bool, kBands> dirty_bands{};

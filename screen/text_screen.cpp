@@ -13,6 +13,7 @@ TextScreen::~TextScreen() = default;
 void TextScreen::ClearScreen() {
   std::lock_guard guard(lock_);
   ClearState(*state_);
+  Changed();
 }
 
 void TextScreen::SetForeground(int32_t colour) {
@@ -22,10 +23,12 @@ void TextScreen::SetForeground(int32_t colour) {
 }
 
 void TextScreen::PrintText(std::string_view text) {
+  if (text.empty()) return;  // changes nothing, not even a pending scroll
   PrintOutcome outcome;
   {
     std::lock_guard guard(lock_);
     outcome = PrintOnState(*state_, text);
+    Changed();
   }
   Beep(outcome.beeps);
 }
@@ -36,6 +39,7 @@ void TextScreen::WriteTrackedRun(std::string_view bytes) {
     std::lock_guard guard(lock_);
     outcome = PrintOnState(*state_, bytes);
     state_->print_column = ColumnAfterRun(state_->print_column, bytes, ScreenState::kColumns);
+    Changed();
   }
   Beep(outcome.beeps);
 }
@@ -46,6 +50,7 @@ std::string TextScreen::ReadLine() {
   for (;;) {
     key_arrived_.wait(guard, [this] { return !state_->keys.Empty(); });
     const LineEditor::Step step = editor.HandleKey(*state_, *state_->keys.Pop());
+    Changed();
     if (step.beeps > 0) {
       guard.unlock();
       Beep(step.beeps);
@@ -95,6 +100,24 @@ void TextScreen::SetBeeper(std::function<void()> beeper) {
 void TextScreen::WithState(const std::function<void(ScreenState&)>& visit) {
   std::lock_guard guard(lock_);
   visit(*state_);
+}
+
+void TextScreen::SetChangeListener(std::function<void()> listener) {
+  std::lock_guard guard(lock_);
+  change_listener_ = std::move(listener);
+  change_reported_ = false;
+}
+
+void TextScreen::Present(const std::function<void(ScreenState&)>& visit) {
+  std::lock_guard guard(lock_);
+  change_reported_ = false;
+  visit(*state_);
+}
+
+void TextScreen::Changed() {
+  if (change_reported_ || !change_listener_) return;
+  change_reported_ = true;
+  change_listener_();
 }
 
 std::string TextScreen::RowText(int row) const {

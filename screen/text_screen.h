@@ -45,6 +45,14 @@ class TextScreen : public PrintDevice {
   void SetBeeper(std::function<void()> beeper);
   // Runs `visit` with the lock held; `visit` must not call back into the screen.
   void WithState(const std::function<void(ScreenState&)>& visit);
+  // Called with the lock held at the first change of what the screen shows
+  // (its cells, its cursor) after the listener was set or the state was last
+  // taken with Present, so a presenter can sleep until there is something to
+  // show. It must return at once and must not call back into the screen.
+  void SetChangeListener(std::function<void()> listener);
+  // WithState for the presenter that shows the state: the next change calls
+  // the change listener again.
+  void Present(const std::function<void(ScreenState&)>& visit);
 
   // Test helpers: the characters of a row, a cell, the cursor.
   std::string RowText(int row) const;
@@ -55,10 +63,14 @@ class TextScreen : public PrintDevice {
  private:
   // Sounds the beeps a print met; the beeper is looked up only when there are any.
   void Beep(int times) const;
+  // With the lock held, after a change of what the screen shows.
+  void Changed();
 
   mutable std::mutex lock_;
   std::condition_variable key_arrived_;
-  std::unique_ptr<ScreenState> state_;  // on the heap: the surface alone is 480 000 bytes
+  std::unique_ptr<ScreenState> state_;
   std::function<void()> key_listener_;
+  std::function<void()> change_listener_;
+  bool change_reported_ = false;
   std::function<void()> beeper_;
 };

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,16 +21,25 @@
 #include "screen/presenter/beep_sdl.h"
 #include "screen/presenter/presenter.h"
 #include "screen/presenter/window_keys_sdl.h"
+#include "screen/surface.h"
 #include "screen/text_screen.h"
 
 namespace {
 
-// The window looks for changes of the surface this often.
-constexpr int kWatchPeriodMs = 10;
-constexpr int kIdleWakeMs = 1000;
+using Clock = std::chrono::steady_clock;
+
+// A change is shown at once, unless the last repaint was less than this long
+// ago: then the changes that come meanwhile are shown together when it has
+// passed, so a flood of prints costs at most one repaint a period.
+constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(8);
+// With nothing to show, the window sleeps until a desktop event comes, or
+// this long, so that SDL can keep telling the desktop that the screen saver
+// stays off (it does so every 30 s).
+constexpr int kIdleWakeMs = 10000;
 constexpr int kWidth = ScreenState::kWidth;
 constexpr int kHeight = ScreenState::kHeight;
 constexpr int kBands = ScreenState::kBands;
+constexpr int kColumns = ScreenState::kColumns;
 constexpr int kBandHeight = ScreenState::kCellHeight;
 
 bool IsSet(const char* variable) {
@@ -63,7 +74,14 @@ bool InitVideo() {
 }
 
 int BandTop(int band) { return band * kBandHeight; }
-int BandHeight(int band) { return std::min(kBandHeight, kHeight - BandTop(band)); }
+
+// The largest rectangle of the surface's aspect that fits `width` x `height`, centred.
+SDL_Rect FittedRect(int width, int height) {
+  const int64_t scaled_width = std::min<int64_t>(width, int64_t{height} * kWidth / kHeight);
+  const int64_t scaled_height = std::min<int64_t>(height, int64_t{width} * kHeight / kWidth);
+  return {static_cast<int>((width - scaled_width) / 2), static_cast<int>((height - scaled_height) / 2),
+          static_cast<int>(scaled_width), static_cast<int>(scaled_height)};
+}
 
 // The window and everything SDL lives on the window's own thread: SDL's video
 // must be driven from the thread that opened it.
@@ -75,6 +93,7 @@ class SdlWindow final : public Presenter {
 
   ~SdlWindow() override {
     if (!thread_.joinable()) return;  // never opened
+    screen_.SetChangeListener({});
     screen_.SetBeeper({});
     {
       std::lock_guard guard(wake_lock_);
@@ -91,7 +110,11 @@ class SdlWindow final : public Presenter {
     // The thread owns the promise: it still uses it while the result arrives here.
     thread_ = std::thread([this, promise = std::move(opened)]() mutable { Run(promise); });
     if (result.get()) {
-      screen_.SetBeeper([this] { ++beeps_; });
+      screen_.SetChangeListener([this] { Wake(); });
+      screen_.SetBeeper([this] {
+        ++beeps_;
+        Wake();
+      });
       return true;
     }
     thread_.join();
@@ -112,17 +135,15 @@ class SdlWindow final : public Presenter {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The screen saver is switched off below, so that its setting can be restored.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // 800 x 600 pixels need no graphics driver: SDL's software renderer keeps
-    // the window at 15 MB instead of about 100 MB, and costs a tenth of the
-    // processor time of a driver that renders on the processor. The
-    // environment variables of the same names still choose otherwise.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // 800 x 600 pixels need no graphics driver: the window's own frame
+    // buffer keeps the window at 15 MB instead of about 100 MB, and takes
+    // the changed rows alone to the desktop.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo()) {
       SDL_Quit();
       return false;
     }
-    if (!CreateWindowAndTexture()) {
+    if (!CreateWindowAndFrame()) {
       DestroyWindow();
       SDL_Quit();
       return false;
@@ -132,77 +153,65 @@ class SdlWindow final : public Presenter {
     SDL_StartTextInput();
     SDL_RaiseWindow(window_);
     wake_event_ = SDL_RegisterEvents(1);
-    if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0) {
-      timer_ = SDL_AddTimer(kWatchPeriodMs, &SdlWindow::Watch, this);
-    }
     return true;
   }
 
-  bool CreateWindowAndTexture() {
+  // The frame holds the surface in the window's own pixel format, so that
+  // showing a band is a plain copy.
+  bool CreateWindowAndFrame() {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWidth, kHeight, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return false;
-    // Full screen shows the same surface, scaled with its aspect kept.
-    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kWidth, kHeight);
-    return texture_ != nullptr;
+    const SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (shown == nullptr) return false;
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, shown->format->format);
+    return frame_ != nullptr;
   }
 
   void DestroyWindow() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (frame_ != nullptr) SDL_FreeSurface(frame_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    frame_ = nullptr;
     window_ = nullptr;
   }
 
   void Close() {
     {
       std::lock_guard guard(wake_lock_);
-      closing_ = true;  // the watch pushes no more events
+      closing_ = true;  // no more wake events
     }
-    if (timer_ != 0) SDL_RemoveTimer(timer_);
     beep_.reset();
     if (screen_saver_was_enabled_) SDL_EnableScreenSaver();
     DestroyWindow();
     SDL_Quit();
   }
 
-  // Sleeps until an event comes: a desktop event, or the wake event of the
-  // watch when the surface changed or a beep waits. The timeout lets SDL keep
-  // the screen saver away on desktops that need it told.
+  // Sleeps until an event comes: a desktop event, or the wake event when the
+  // screen changed or a beep waits; a change that comes within a frame
+  // period of the last repaint waits for the period's end.
   void Loop() {
     while (!stop_) {
       SDL_Event event;
-      // Without the watch the loop looks for changes itself.
-      if (SDL_WaitEventTimeout(&event, timer_ != 0 ? kIdleWakeMs : kWatchPeriodMs)) {
+      if (SDL_WaitEventTimeout(&event, WaitMs())) {
         HandleEvent(event);
         while (SDL_PollEvent(&event)) HandleEvent(event);
       }
       FinishEvents();
       if (const int beeps = beeps_.exchange(0); beeps > 0) Beep(beeps);
-      Repaint();
+      if ((change_waiting_ || present_needed_) && Clock::now() >= next_frame_) Repaint();
     }
   }
 
-  // Runs on SDL's timer thread every 10 ms; asking the screen costs a lock
-  // and a look at its flags, where pumping the desktop's events costs more.
-  static Uint32 Watch(Uint32 period, void* self) {
-    static_cast<SdlWindow*>(self)->WakeWhenChanged();
-    return period;
+  int WaitMs() const {
+    if (!change_waiting_ && !present_needed_) return kIdleWakeMs;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_frame_ - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
   }
 
-  void WakeWhenChanged() {
-    bool changed = beeps_ > 0;
-    screen_.WithState([&changed](ScreenState& state) {
-      for (bool dirty : state.dirty_bands) changed = changed || dirty;
-    });
-    if (!changed || wake_pending_.exchange(true)) return;
+  // On the printing thread (the change listener, with the screen's lock
+  // held) or the beeping one: one wake event until the window has taken it.
+  void Wake() {
+    if (wake_pending_.exchange(true)) return;
     std::lock_guard guard(wake_lock_);
     if (!closing_) PushWakeEvent();
   }
@@ -216,6 +225,7 @@ class SdlWindow final : public Presenter {
   void HandleEvent(const SDL_Event& event) {
     if (event.type == wake_event_) {
       wake_pending_ = false;  // changes from now on wake the window again
+      change_waiting_ = true;
     } else if (event.type == SDL_QUIT) {
       actions_.codes.push_back(kKeyClose);
     } else if (event.type == SDL_WINDOWEVENT) {
@@ -265,50 +275,84 @@ class SdlWindow final : public Presenter {
     beep_->Sound(count);
   }
 
-  // Copies the changed bands under the lock, converts them outside it.
+  // Copies the cells of the changed rows under the lock; draws them and
+  // shows them outside it.
   void Repaint() {
     std::array<bool, kBands> changed{};
-    bool any_changed = false;
-    screen_.WithState([&](ScreenState& state) {
+    screen_.Present([&](ScreenState& state) {
       for (int band = 0; band < kBands; ++band) {
         if (!state.dirty_bands[band] && !first_paint_) continue;
         state.dirty_bands[band] = false;
         changed[band] = true;
-        const size_t from = static_cast<size_t>(BandTop(band)) * kWidth;
-        std::memcpy(indices_.data() + from, state.surface.data() + from,
-                    static_cast<size_t>(BandHeight(band)) * kWidth);
-        any_changed = true;
+        if (band < ScreenState::kRows) {
+          const auto row = state.cells.begin() + band * kColumns;
+          std::copy(row, row + kColumns, cells_.begin() + band * kColumns);
+        }
       }
-      if (any_changed) palette_ = state.palette;
+      if (first_paint_) SetColours(state.palette);
+      clear_colour_ = state.clear_colour;
     });
-    if (any_changed) {
-      for (size_t i = 0; i < argb_.size(); ++i) {
-        const Rgb& colour = palette_[i];
-        argb_[i] = 0xFF000000u | colour.red << 16 | colour.green << 8 | colour.blue;
-      }
-    }
     first_paint_ = false;
-    if (!any_changed && !present_needed_) return;
+    change_waiting_ = false;
+    next_frame_ = Clock::now() + kFramePeriod;
     for (int band = 0; band < kBands; ++band) {
-      if (changed[band]) ConvertBand(band);
+      if (changed[band]) DrawIntoFrame(band);
     }
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    present_needed_ = false;
+    Show(changed);
   }
 
-  void ConvertBand(int band) {
-    const SDL_Rect rect{0, BandTop(band), kWidth, BandHeight(band)};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < rect.h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      const uint8_t* source = indices_.data() + static_cast<size_t>(rect.y + y) * kWidth;
-      for (int x = 0; x < kWidth; ++x) row[x] = argb_[source[x]];
+  // The program never changes the palette: its colours are mapped once.
+  void SetColours(const std::array<Rgb, 256>& palette) {
+    for (size_t i = 0; i < colours_.size(); ++i) {
+      colours_[i] = SDL_MapRGB(frame_->format, palette[i].red, palette[i].green, palette[i].blue);
     }
-    SDL_UnlockTexture(texture_);
+  }
+
+  void DrawIntoFrame(int band) {
+    const int height = BandHeight(band);
+    if (band < ScreenState::kRows) {
+      DrawTextRow(std::span<const Cell>(cells_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
+                  indices_.data(), kWidth);
+    } else {
+      std::fill_n(indices_.begin(), static_cast<size_t>(height) * kWidth, clear_colour_);
+    }
+    auto* pixels = static_cast<uint8_t*>(frame_->pixels) + static_cast<size_t>(BandTop(band)) * frame_->pitch;
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * frame_->pitch);
+      const uint8_t* source = indices_.data() + static_cast<size_t>(y) * kWidth;
+      for (int x = 0; x < kWidth; ++x) row[x] = colours_[source[x]];
+    }
+  }
+
+  // In the window, only the changed bands go to the desktop, each run of
+  // neighbouring bands as one rectangle; full screen shows the whole frame
+  // scaled with its aspect kept.
+  void Show(const std::array<bool, kBands>& changed) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (shown == nullptr) return;
+    if (shown->w != kWidth || shown->h != kHeight) {
+      SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+      SDL_Rect fitted = FittedRect(shown->w, shown->h);
+      SDL_BlitScaled(frame_, nullptr, shown, &fitted);
+      SDL_UpdateWindowSurface(window_);
+      present_needed_ = false;
+      return;
+    }
+    std::array<SDL_Rect, kBands> rects{};
+    int count = 0;
+    for (int band = 0; band < kBands;) {
+      if (!changed[band] && !present_needed_) {
+        ++band;
+        continue;
+      }
+      int end = band;
+      while (end < kBands && (changed[end] || present_needed_)) ++end;
+      rects[count++] = {0, BandTop(band), kWidth, std::min(kHeight, BandTop(end)) - BandTop(band)};
+      band = end;
+    }
+    for (int i = 0; i < count; ++i) SDL_BlitSurface(frame_, &rects[i], shown, &rects[i]);
+    if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
+    present_needed_ = false;
   }
 
   TextScreen& screen_;
@@ -321,21 +365,22 @@ class SdlWindow final : public Presenter {
   std::mutex wake_lock_;
   bool closing_ = false;
   Uint32 wake_event_ = SDL_USEREVENT;
-  SDL_TimerID timer_ = 0;
 
   // Used on the window thread only.
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* frame_ = nullptr;  // the surface in the desktop's colours
   bool screen_saver_was_enabled_ = false;
   bool first_paint_ = true;
   bool present_needed_ = true;
+  bool change_waiting_ = true;
+  Clock::time_point next_frame_{};
   KeyTranslator keys_;
   KeyActions actions_;
   std::unique_ptr<SdlBeep> beep_;
-  std::array<uint8_t, kWidth * kHeight> indices_{};
-  std::array<Rgb, 256> palette_{};
-  std::array<uint32_t, 256> argb_{};
+  std::array<Cell, kColumns * ScreenState::kRows> cells_{};
+  uint8_t clear_colour_ = 0;
+  std::array<uint8_t, kWidth * kBandHeight> indices_{};  // one band
+  std::array<uint32_t, 256> colours_{};
 };
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "screen/presenter/beep_windows.h"
 #include "screen/presenter/presenter.h"
 #include "screen/presenter/virtual_keys.h"
+#include "screen/surface.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -38,7 +38,6 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
                                WS_MAXIMIZEBOX;
 
 int BandTop(int band) { return band * kBandHeight; }
-int BandHeight(int band) { return std::min(kBandHeight, kHeight - BandTop(band)); }
 
 bool SamePalette(const std::array<Rgb, 256>& a, const std::array<Rgb, 256>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb& x, const Rgb& y) {
@@ -326,9 +325,7 @@ class GdiWindow final : public Presenter {
         state.dirty_bands[band] = false;
         changed[band] = true;
         any_changed = true;
-        const size_t from = static_cast<size_t>(BandTop(band)) * kWidth;
-        std::memcpy(pixels_ + from, state.surface.data() + from,
-                    static_cast<size_t>(BandHeight(band)) * kWidth);
+        DrawBand(state, band, pixels_ + static_cast<size_t>(BandTop(band)) * kWidth, kWidth);
       }
       if (any_changed) palette = state.palette;
     });

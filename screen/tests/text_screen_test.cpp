@@ -11,6 +11,8 @@
 #include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/palette.h"
+#include "screen/print/print_forms.h"
+#include "screen/surface.h"
 #include "screen/tests/support/screen_rows.h"
 
 namespace {
@@ -65,8 +67,8 @@ TEST_F(TextScreenTest, OpensBlankWithCursorHomeWhiteOnBlack) {
     EXPECT_EQ(state.foreground, 15);
     EXPECT_EQ(state.background, 0);
     EXPECT_FALSE(state.pending_scroll);
-    EXPECT_TRUE(std::all_of(state.surface.begin(), state.surface.end(),
-                            [](uint8_t pixel) { return pixel == 0; }));
+    const std::vector<uint8_t> surface = SurfacePixels(state);
+    EXPECT_TRUE(std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
     EXPECT_EQ(state.palette[15].red, 255);
     EXPECT_EQ(state.palette[1].blue, 170);
   });
@@ -258,25 +260,23 @@ TEST_F(TextScreenTest, ScrollMovesPixelsAndLeavesTheRowsBelowTheGrid) {
   screen_.PrintText("A");
   // Rows 592 to 599 keep the colour of the last clear; mark them to see that
   // neither printing nor scrolling touches them.
-  screen_.WithState([](ScreenState& state) {
-    std::fill(state.surface.begin() + kTextPixelRows * ScreenState::kWidth, state.surface.end(), 9);
-  });
+  screen_.WithState([](ScreenState& state) { state.clear_colour = 9; });
   screen_.PrintText(std::string(35, '\n') + "B");  // on the bottom row
   screen_.PrintText("\n");                         // scrolls
   EXPECT_EQ(screen_.CellAt(35, 0).code, 'B');
   EXPECT_EQ(screen_.CellAt(0, 0).code, 'A');
   EXPECT_EQ(Pixels(0, 0), kYellowA);
   screen_.WithState([](ScreenState& state) {
-    const auto text_end = state.surface.begin() + kTextPixelRows * ScreenState::kWidth;
+    const std::vector<uint8_t> surface = SurfacePixels(state);
+    const auto text_end = surface.begin() + kTextPixelRows * ScreenState::kWidth;
     const auto row36 = text_end - ScreenState::kCellHeight * ScreenState::kWidth;
     EXPECT_TRUE(std::all_of(row36, text_end, [](uint8_t pixel) { return pixel == 0; }));
-    EXPECT_TRUE(
-        std::all_of(text_end, state.surface.end(), [](uint8_t pixel) { return pixel == 9; }));
+    EXPECT_TRUE(std::all_of(text_end, surface.end(), [](uint8_t pixel) { return pixel == 9; }));
   });
   screen_.ClearScreen();
   screen_.WithState([](ScreenState& state) {
-    EXPECT_TRUE(std::all_of(state.surface.begin(), state.surface.end(),
-                            [](uint8_t pixel) { return pixel == 0; }));
+    const std::vector<uint8_t> surface = SurfacePixels(state);
+    EXPECT_TRUE(std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
   });
 }
 
@@ -355,6 +355,44 @@ TEST_F(TextScreenTest, ChangesMarkTheBandsTheyDraw) {
       }
     });
     EXPECT_EQ(dirty, c.bands);
+  }
+}
+
+// A presenter sleeps until the listener tells it of a change; it hears of
+// the first change after each Present, and of nothing that shows no change.
+TEST_F(TextScreenTest, TheChangeListenerHearsOfTheFirstChangeAfterEachPresent) {
+  int calls = 0;
+  screen_.SetChangeListener([&calls] { ++calls; });
+  const auto present = [this] { screen_.Present([](ScreenState&) {}); };
+  const std::vector<std::pair<const char*, std::function<void()>>> unseen = {
+      {"colour", [this] { screen_.SetForeground(3); }},
+      {"print column", [this] { screen_.SetPrintColumn(5); }},
+      {"empty print", [this] { screen_.PrintText(""); }},
+      {"key", [this] { screen_.QueueKey('k'); }},
+      {"poll", [this] { screen_.PollKey(); }},
+  };
+  for (const auto& [name, change] : unseen) {
+    change();
+    EXPECT_EQ(calls, 0) << name;
+  }
+  const std::vector<std::pair<const char*, std::function<void()>>> seen = {
+      {"print", [this] { screen_.PrintText("a"); }},
+      {"cursor move", [this] { screen_.PrintText("\b"); }},
+      {"print form", [this] { WriteText(screen_, "b", Separator::None); }},
+      {"clear", [this] { screen_.ClearScreen(); }},
+      {"line editor",
+       [this] {
+         screen_.QueueKey('x');
+         screen_.QueueKey(13);
+         EXPECT_EQ(screen_.ReadLine(), "x");
+       }},
+  };
+  int expected = 0;
+  for (const auto& [name, change] : seen) {
+    change();
+    change();
+    EXPECT_EQ(calls, ++expected) << name << ": once until the next Present";
+    present();
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "screen/key_queue.h"
 #include "screen/presenter/presenter.h"
+#include "screen/surface.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -46,7 +47,7 @@ void WriteExpected(TextScreen& screen, const std::filesystem::path& dir) {
   ppm.replace(0, header.size(), header);
   screen.WithState([&ppm, &header](ScreenState& state) {
     char* out = ppm.data() + header.size();
-    for (uint8_t index : state.surface) {
+    for (uint8_t index : SurfacePixels(state)) {
       const Rgb& colour = state.palette[index];
       *out++ = static_cast<char>(colour.red);
       *out++ = static_cast<char>(colour.green);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "screen/screen_state.h"
+#include "screen/surface.h"
 
 // Screen contents flattened to strings for comparing: each row's characters
 // with the trailing blanks cut off.
@@ -24,13 +26,14 @@ inline std::vector<std::string> TrimmedRows(const ScreenState& state) {
 // The pixels of one cell as 16 strings of 8 hexadecimal palette indices
 // (colours 0 to 15 only), top row first.
 inline std::vector<std::string> CellPixels(const ScreenState& state, int row, int column) {
+  std::vector<uint8_t> band(static_cast<size_t>(ScreenState::kWidth) * ScreenState::kCellHeight);
+  DrawBand(state, row, band.data(), ScreenState::kWidth);
   std::vector<std::string> lines;
   for (int y = 0; y < ScreenState::kCellHeight; ++y) {
-    const int base = (row * ScreenState::kCellHeight + y) * ScreenState::kWidth +
-                     column * ScreenState::kCellWidth;
+    const int base = y * ScreenState::kWidth + column * ScreenState::kCellWidth;
     std::string line;
     for (int x = 0; x < ScreenState::kCellWidth; ++x) {
-      line.push_back("0123456789ABCDEF"[state.surface[base + x] & 0x0F]);
+      line.push_back("0123456789ABCDEF"[band[base + x] & 0x0F]);
     }
     lines.push_back(line);
   }

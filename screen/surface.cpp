@@ -1,0 +1,74 @@
+#include "screen/surface.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "screen/vga_font.h"
+
+namespace {
+
+using State = ScreenState;
+
+// For every glyph row byte, the eight pixels as a mask of 0xFF bytes (set)
+// and 0x00 bytes (clear), in memory order, so a cell row is drawn with one
+// 64-bit store.
+constexpr std::array<uint64_t, 256> MakePixelMasks() {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<uint8_t, 8> pixels{};
+    for (int x = 0; x < 8; ++x) pixels[x] = (bits & (0x80 >> x)) ? 0xFF : 0x00;
+    masks[bits] = std::bit_cast<uint64_t>(pixels);
+  }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kPixelMasks = MakePixelMasks();
+
+constexpr uint64_t Repeated(uint8_t colour) { return colour * 0x0101010101010101ULL; }
+
+void DrawCell(const Cell& cell, uint8_t* pixels, size_t pitch) {
+  const uint64_t set = Repeated(cell.foreground);
+  const uint64_t clear = Repeated(cell.background);
+  for (uint8_t glyph_row : kVgaFont[cell.code]) {
+    const uint64_t mask = kPixelMasks[glyph_row];
+    const uint64_t value = (set & mask) | (clear & ~mask);
+    std::memcpy(pixels, &value, sizeof value);
+    pixels += pitch;
+  }
+}
+
+}  // namespace
+
+int BandHeight(int band) {
+  return std::min(State::kCellHeight, State::kHeight - band * State::kCellHeight);
+}
+
+void DrawTextRow(std::span<const Cell> row, uint8_t* pixels, size_t pitch) {
+  for (const Cell& cell : row) {
+    DrawCell(cell, pixels, pitch);
+    pixels += State::kCellWidth;
+  }
+}
+
+void DrawBand(const State& state, int band, uint8_t* pixels, size_t pitch) {
+  if (band < State::kRows) {
+    const std::span<const Cell> cells(state.cells);
+    DrawTextRow(cells.subspan(static_cast<size_t>(band) * State::kColumns, State::kColumns),
+                pixels, pitch);
+    return;
+  }
+  for (int y = 0; y < BandHeight(band); ++y) {
+    std::memset(pixels + static_cast<size_t>(y) * pitch, state.clear_colour, State::kWidth);
+  }
+}
+
+std::vector<uint8_t> SurfacePixels(const State& state) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(State::kWidth) * State::kHeight);
+  for (int band = 0; band < State::kBands; ++band) {
+    DrawBand(state, band,
+             pixels.data() + static_cast<size_t>(band) * State::kCellHeight * State::kWidth,
+             State::kWidth);
+  }
+  return pixels;
+}
