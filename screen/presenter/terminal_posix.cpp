@@ -1,7 +1,7 @@
 // The text screen on the process's terminal, for when no window can be
 // opened: the terminal in raw mode on its alternate screen, a thread that
-// repaints the changed cells about every 10 ms, and a thread that turns the
-// terminal's bytes into keys. The terminal's modes come back on every way
+// sleeps until the screen changes and then writes the changed cells, and a
+// thread that turns the terminal's bytes into keys. The terminal's modes come back on every way
 // out: the presenter's end, exit(), and SIGINT, SIGTERM and SIGHUP.
 
 #include <fcntl.h>
@@ -29,6 +29,9 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(8);
+
 // Alternate screen on, auto-wrap off (a glyph in the last column must not
 // scroll a terminal that is just as large as the grid).
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l";
@@ -44,6 +47,9 @@ termios g_saved_modes{};
 // True while the terminal is in raw mode: whoever clears it restores the terminal.
 std::atomic<bool> g_restore_due{false};
 std::atomic<bool> g_resized{false};
+// A signal handler writes a byte here to wake the key thread, whichever
+// thread the signal interrupted.
+int g_signal_pipe[2] = {-1, -1};
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -72,7 +78,28 @@ extern "C" void OnEndingSignal(int signal_number) {
   raise(signal_number);
 }
 
-extern "C" void OnWindowChange(int) { g_resized.store(true); }
+extern "C" void OnWindowChange(int) {
+  g_resized.store(true);
+  const int saved_errno = errno;
+  const char one = 1;
+  [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &one, 1);
+  errno = saved_errno;
+}
+
+void DrainSignalPipe() {
+  char discarded[64];
+  while (read(g_signal_pipe[0], discarded, sizeof discarded) > 0) {
+  }
+}
+
+// Written only while no handler that uses it is installed.
+bool OpenSignalPipe() { return pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) == 0; }
+void CloseSignalPipe() {
+  for (int& end : g_signal_pipe) {
+    close(end);
+    end = -1;
+  }
+}
 
 struct TerminalSize {
   int rows, columns;
@@ -133,7 +160,11 @@ class TerminalPresenter final : public Presenter {
         wake_pipe_(wake_pipe),
         handlers_(std::move(handlers)),
         renderer_(size.rows, size.columns) {
-    screen_.SetBeeper([this] { beeps_.fetch_add(1); });
+    screen_.SetChangeListener([this] { Wake(); });
+    screen_.SetBeeper([this] {
+      beeps_.fetch_add(1);
+      Wake();
+    });
     render_thread_ = std::thread([this] { RenderLoop(); });
     key_thread_ = std::thread([this] { KeyLoop(); });
   }
@@ -143,12 +174,13 @@ class TerminalPresenter final : public Presenter {
   // Stops both threads and gives the terminal back; the first call does it.
   void Shutdown() {
     std::call_once(shut_down_, [this] {
+      screen_.SetChangeListener({});
       screen_.SetBeeper({});
       {
-        std::lock_guard guard(stop_lock_);
+        std::lock_guard guard(wake_lock_);
         stopping_ = true;
       }
-      stop_.notify_all();
+      wake_.notify_all();
       WriteAll(wake_pipe_[1], "x");
       render_thread_.join();
       key_thread_.join();
@@ -158,19 +190,38 @@ class TerminalPresenter final : public Presenter {
       handlers_.reset();
       close(wake_pipe_[0]);
       close(wake_pipe_[1]);
+      CloseSignalPipe();
       close(fd_);
     });
   }
 
  private:
+  // Sleeps until there is something to show; a change that comes within a
+  // frame period of the last frame waits for the period's end, so a flood of
+  // prints costs at most one frame a period.
   void RenderLoop() {
-    std::unique_lock guard(stop_lock_);
-    while (!stopping_) {
+    std::unique_lock guard(wake_lock_);
+    Clock::time_point next_frame{};
+    for (;;) {
+      wake_.wait(guard, [this] { return stopping_ || frame_due_; });
+      wake_.wait_until(guard, next_frame, [this] { return stopping_; });
+      if (stopping_) return;
+      frame_due_ = false;
       guard.unlock();
       RenderFrame();
+      next_frame = Clock::now() + kFramePeriod;
       guard.lock();
-      stop_.wait_for(guard, std::chrono::milliseconds(10), [this] { return stopping_; });
     }
+  }
+
+  // From the change listener (with the screen's lock held), the beeper and
+  // the key thread.
+  void Wake() {
+    {
+      std::lock_guard guard(wake_lock_);
+      frame_due_ = true;
+    }
+    wake_.notify_one();
   }
 
   void RenderFrame() {
@@ -179,7 +230,7 @@ class TerminalPresenter final : public Presenter {
       renderer_.Resize(size.rows, size.columns);
     }
     std::string out;
-    screen_.WithState([&](ScreenState& state) {
+    screen_.Present([&](ScreenState& state) {
       out = renderer_.Frame(state.cells, state.cursor_row, state.cursor_column);
     });
     // The beep is the terminal's bell, rung here so that the program never waits for it.
@@ -190,11 +241,17 @@ class TerminalPresenter final : public Presenter {
   void KeyLoop() {
     KeyDecoder decoder;
     for (;;) {
-      std::array<pollfd, 2> watched = {{{fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}}};
+      std::array<pollfd, 3> watched = {
+          {{fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}}};
       const int timeout = decoder.Pending() ? KeyDecoder::kEscapeTimeoutMs : -1;
       const int ready = poll(watched.data(), watched.size(), timeout);
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0 || watched[1].revents != 0) return;
+      if (watched[2].revents != 0) {
+        DrainSignalPipe();
+        Wake();  // the terminal's size changed: repaint
+        if (ready == 1) continue;
+      }
       if (ready == 0) {
         Deliver(decoder.Timeout());
         continue;
@@ -217,9 +274,10 @@ class TerminalPresenter final : public Presenter {
   std::unique_ptr<SignalHandlers> handlers_;
   TerminalRenderer renderer_;  // the render thread's alone
   std::atomic<int> beeps_{0};
-  std::mutex stop_lock_;
-  std::condition_variable stop_;
+  std::mutex wake_lock_;
+  std::condition_variable wake_;
   bool stopping_ = false;
+  bool frame_due_ = true;  // the first frame paints the whole terminal
   std::once_flag shut_down_;
   std::thread render_thread_;
   std::thread key_thread_;
@@ -246,6 +304,12 @@ std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen) {
   termios modes{};
   std::array<int, 2> wake_pipe{};
   if (tcgetattr(fd, &modes) != 0 || pipe(wake_pipe.data()) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  if (!OpenSignalPipe()) {
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
     close(fd);
     return nullptr;
   }
