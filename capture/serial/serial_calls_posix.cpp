@@ -14,7 +14,6 @@ int SerialCalls::SetAttributes(int fd, const termios& line) {
   return tcsetattr(fd, TCSANOW, &line);
 }
 int SerialCalls::Flush(int fd, int queue) { return tcflush(fd, queue); }
-int SerialCalls::BytesWaiting(int fd, int& count) { return ioctl(fd, FIONREAD, &count); }
 int SerialCalls::ClearModemLines(int fd, int lines) { return ioctl(fd, TIOCMBIC, &lines); }
 int SerialCalls::SetExclusive(int fd, bool exclusive) {
   return ioctl(fd, exclusive ? TIOCEXCL : TIOCNXCL);

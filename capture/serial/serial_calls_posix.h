@@ -13,7 +13,7 @@
 // The system calls through which the POSIX serial port reaches its device.
 // Each default makes the call itself and returns what it returns, with errno
 // as it leaves it. A test overrides single calls to show how the port meets
-// an interrupted read, a failing byte count or a device that takes only part
+// an interrupted read, a failing read or a device that takes only part
 // of its settings, without a device.
 class SerialCalls {
  public:
@@ -26,7 +26,6 @@ class SerialCalls {
   virtual int GetAttributes(int fd, termios& line);        // tcgetattr
   virtual int SetAttributes(int fd, const termios& line);  // tcsetattr, at once
   virtual int Flush(int fd, int queue);                    // tcflush
-  virtual int BytesWaiting(int fd, int& count);            // ioctl FIONREAD
   virtual int ClearModemLines(int fd, int lines);          // ioctl TIOCMBIC
   virtual int SetExclusive(int fd, bool exclusive);        // ioctl TIOCEXCL, TIOCNXCL
   virtual ssize_t Read(int fd, void* buffer, size_t size);

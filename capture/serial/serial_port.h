@@ -26,8 +26,9 @@ class SerialPort {
 };
 
 // The longest a WaitForInput sleeps when nothing happens: a safety net so
-// that no lost wake-up can ever stall the program.
-inline constexpr std::chrono::milliseconds kInputWaitLimit{100};
+// that no lost wake-up can ever stall the program, long enough that an idle
+// capture lets the processor sleep.
+inline constexpr std::chrono::milliseconds kInputWaitLimit{1000};
 
 // The serial port of this operating system.
 std::unique_ptr<SerialPort> MakeSystemSerialPort();

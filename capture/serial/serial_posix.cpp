@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "capture/serial/port_device.h"
@@ -159,19 +161,18 @@ UniqueFd OpenLine(SerialCalls& calls, const std::filesystem::path& device_path,
   return device;
 }
 
-enum class ReadResult { kByte, kNothing, kFailed };
+enum class ReadResult { kBytes, kNothing, kFailed };
 
 // The one place that deals with the ways a read can end. A raw port that
 // has nothing returns 0 bytes (or EAGAIN); an interrupted read is retried.
-ReadResult ReadOneByte(SerialCalls& calls, int fd, uint8_t& byte) {
+ReadResult ReadAvailable(SerialCalls& calls, int fd, std::span<uint8_t> buffer, size_t& count) {
   for (;;) {
-    uint8_t received = 0;
-    const ssize_t count = calls.Read(fd, &received, 1);
-    if (count == 1) {
-      byte = received;
-      return ReadResult::kByte;
+    const ssize_t received = calls.Read(fd, buffer.data(), buffer.size());
+    if (received > 0) {
+      count = static_cast<size_t>(received);
+      return ReadResult::kBytes;
     }
-    if (count == 0) return ReadResult::kNothing;
+    if (received == 0) return ReadResult::kNothing;
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EWOULDBLOCK ? ReadResult::kNothing : ReadResult::kFailed;
   }
@@ -199,27 +200,21 @@ class PosixSerialPort final : public SerialPort {
     return device_.valid() ? 0 : 1;
   }
 
-  bool ByteWaiting() override {
-    if (!Watched()) return false;
-    int count = 0;
-    if (calls_.BytesWaiting(device_.get(), count) != 0) {
-      hung_up_ = true;
-      return false;
-    }
-    return count > 0;
-  }
+  // Bytes are served from what one read took of everything the driver
+  // held; the device is asked again only when they are used up.
+  bool ByteWaiting() override { return next_ < filled_ || Refill(); }
 
   bool ReadByte(uint8_t& byte) override {
-    if (!Watched()) return false;
-    const ReadResult result = ReadOneByte(calls_, device_.get(), byte);
-    if (result == ReadResult::kFailed) hung_up_ = true;
-    return result == ReadResult::kByte;
+    if (next_ == filled_ && !Refill()) return false;
+    byte = buffer_[next_++];
+    return true;
   }
 
   void ClosePort() override {
     if (device_.valid()) calls_.SetExclusive(device_.get(), false);
     device_.Reset();
     hung_up_ = false;
+    next_ = filled_ = 0;  // what the closed port held is gone with it
   }
 
   // A device that has gone (a USB adapter pulled out, the far end of a
@@ -237,11 +232,26 @@ class PosixSerialPort final : public SerialPort {
  private:
   bool Watched() const { return device_.valid() && !hung_up_; }
 
+  // Takes in what the driver holds, up to a buffer full; false when nothing came.
+  bool Refill() {
+    next_ = filled_ = 0;
+    if (!Watched()) return false;
+    const ReadResult result = ReadAvailable(calls_, device_.get(), buffer_, filled_);
+    if (result == ReadResult::kFailed) hung_up_ = true;
+    return result == ReadResult::kBytes;
+  }
+
+  // A pseudo-terminal hands over at most 4096 bytes a read.
+  static constexpr size_t kBufferSize = 4096;
+
   SerialCalls& calls_;
   const int wait_limit_ms_;
   WakeUpPipe wake_up_;
   UniqueFd device_{calls_};
   bool hung_up_ = false;
+  std::array<uint8_t, kBufferSize> buffer_{};
+  size_t next_ = 0;    // the next byte to serve
+  size_t filled_ = 0;  // one past the last byte of the read
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The POSIX serial port against system calls that fail in the ways a real
-// device seldom shows on demand: interrupted and empty reads, a byte count
-// that cannot be queried, a device that takes only part of its settings.
+// device seldom shows on demand: interrupted and empty reads, a read that
+// fails, a device that takes only part of its settings.
 #include "capture/serial/serial_calls_posix.h"
 
 #include <gtest/gtest.h>
@@ -53,23 +53,17 @@ class FakeDevice : public SerialCalls {
     return 0;
   }
   int Flush(int, int) override { return 0; }
-  int BytesWaiting(int, int& count) override {
-    ++byte_counts;
-    if (count_fails) return -1;
-    count = waiting;
-    return 0;
-  }
   int ClearModemLines(int, int) override { return 0; }
   int SetExclusive(int, bool on) override {
     exclusive = on;
     return 0;
   }
-  ssize_t Read(int, void* buffer, size_t) override {
+  ssize_t Read(int, void* buffer, size_t size) override {
     ++reads;
     if (outcomes.empty()) return 0;
     const ReadOutcome outcome = outcomes.front();
     outcomes.pop_front();
-    if (outcome.result == 1) *static_cast<uint8_t*>(buffer) = outcome.byte;
+    if (outcome.result == 1 && size >= 1) *static_cast<uint8_t*>(buffer) = outcome.byte;
     errno = outcome.error;
     return outcome.result;
   }
@@ -85,15 +79,12 @@ class FakeDevice : public SerialCalls {
   std::function<termios(const termios&, const termios&)> take = TakeAll;
   bool get_fails = false;
   bool set_fails = false;
-  bool count_fails = false;
-  int waiting = 1;
   short poll_events = 0;
   std::deque<ReadOutcome> outcomes;
 
   int opened = 0;
   int closed = 0;
   int reads = 0;
-  int byte_counts = 0;
   bool exclusive = false;
   std::vector<int> polled_device;
 
@@ -141,20 +132,21 @@ TEST_F(SerialCallsTest, AReadRetriesWhenInterruptedAndHangsUpOnlyOnAnError) {
     EXPECT_EQ(port->ReadByte(byte), c.read) << c.name;
     EXPECT_EQ(byte, c.read ? 0x42 : 0) << c.name;
     EXPECT_TRUE(device_.outcomes.empty()) << c.name;
+    // A byte that comes next is seen only while the device is still watched.
+    device_.outcomes.push_back({1, 0, 0x43});
     EXPECT_EQ(port->ByteWaiting(), c.still_watched) << c.name;
+    device_.outcomes.clear();
   }
 }
 
-TEST_F(SerialCallsTest, AFailingByteCountStopsWatchingTheDevice) {
-  device_.count_fails = true;
+TEST_F(SerialCallsTest, AFailingReadStopsWatchingTheDevice) {
+  device_.outcomes = {{-1, EIO, 0}, {1, 0, 0x42}};
   std::unique_ptr<SerialPort> port = OpenPort();
   EXPECT_FALSE(port->ByteWaiting());
-  device_.count_fails = false;
   EXPECT_FALSE(port->ByteWaiting());
-  EXPECT_EQ(device_.byte_counts, 1);
   uint8_t byte = 0;
   EXPECT_FALSE(port->ReadByte(byte));
-  EXPECT_EQ(device_.reads, 0);
+  EXPECT_EQ(device_.reads, 1);
   // Only the wake-up is waited on from now on, so the wait cannot spin.
   port->WaitForInput();
   EXPECT_EQ(device_.polled_device, std::vector<int>{-1});

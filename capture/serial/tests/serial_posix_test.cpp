@@ -167,6 +167,31 @@ TEST_F(SerialPosixTest, PassesEveryByteUnchanged) {
   EXPECT_FALSE(port_->ByteWaiting());
 }
 
+// Far more than one read takes in, so that the bytes are served across
+// many refills of the port's buffer.
+TEST_F(SerialPosixTest, AFloodOfBytesArrivesWholeAndInOrder) {
+  std::vector<uint8_t> bytes(100000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  ASSERT_EQ(port_->OpenPort(kSpec), 0);
+  std::thread sender([&] { pty_.Send(bytes); });
+  EXPECT_EQ(Receive(*port_, bytes.size()), bytes);
+  sender.join();
+  EXPECT_FALSE(port_->ByteWaiting());
+}
+
+TEST_F(SerialPosixTest, BytesTakenInButNotReadAreGoneWithTheClose) {
+  ASSERT_EQ(port_->OpenPort(kSpec), 0);
+  pty_.Send({0x01, 0x02, 0x03, 0x04});
+  EXPECT_EQ(Receive(*port_, 1), std::vector<uint8_t>{0x01});
+  port_->ClosePort();
+  uint8_t byte = 0x5A;
+  EXPECT_FALSE(port_->ByteWaiting());
+  EXPECT_FALSE(port_->ReadByte(byte));
+  ASSERT_EQ(port_->OpenPort(kSpec), 0);
+  pty_.Send({0x05});
+  EXPECT_EQ(Receive(*port_, 1), std::vector<uint8_t>{0x05});
+}
+
 TEST_F(SerialPosixTest, NothingWaitsOnAnEmptyOrClosedPort) {
   uint8_t byte = 0x5A;
   EXPECT_FALSE(port_->ByteWaiting());
