@@ -8,10 +8,11 @@
 #include "export/file_replacement.h"
 #include "screen/print/print_device.h"
 
-// A file written anew in binary mode through a fully buffered stream of
-// 8192 bytes; it replaces the file of its name only when Close() finds it
-// complete (export/file_replacement.h). It has no line width; its print
-// column starts at 0.
+// A file written anew in binary mode, its runs gathered in a buffer of 8192
+// bytes that goes to the file whenever it is full (thousands of short runs
+// would each cost a call into the C library otherwise); it replaces the file
+// of its name only when Close() finds it complete (export/file_replacement.h).
+// It has no line width; its print column starts at 0.
 class FileDevice : public PrintDevice {
  public:
   explicit FileDevice(const std::string& path);
@@ -22,7 +23,7 @@ class FileDevice : public PrintDevice {
   bool IsOpen() const { return file_.stream() != nullptr; }
   // Closes the file and puts it in place; false when a write, the close or
   // the replacement failed.
-  bool Close() { return file_.Commit(); }
+  bool Close();
 
   void WriteRun(std::string_view bytes) override;
   int32_t PrintColumn() const override { return column_; }
@@ -30,8 +31,11 @@ class FileDevice : public PrintDevice {
   int32_t LineWidth() const override { return 0; }
 
  private:
+  void Flush();
+
   static constexpr size_t kBufferSize = 8192;
-  std::array<char, kBufferSize> buffer_{};  // outlives the stream that uses it
+  std::array<char, kBufferSize> buffer_{};
+  size_t buffered_ = 0;
   FileReplacement file_;
   int32_t column_ = 0;
 };

@@ -15,16 +15,21 @@ Cell BlankCell(const State& state) { return {' ', state.foreground, state.backgr
 // The glyph's pixels are drawn from the cell when the surface is shown.
 void DrawCell(State& state, uint8_t code) {
   const int row = state.cursor_row;
-  state.cells[row * State::kColumns + state.cursor_column] = {code, state.foreground,
-                                                              state.background};
+  state.Cells()[row * State::kColumns + state.cursor_column] = {code, state.foreground,
+                                                                state.background};
   state.dirty_bands[row] = true;
 }
 
 // Moves rows 1 to 36 up by one and blanks row 36.
 void ScrollUp(State& state, PrintOutcome& outcome) {
-  Cell* cells = state.cells.data();
-  std::memmove(cells, cells + State::kColumns, kLastRow * State::kColumns * sizeof(Cell));
-  std::fill_n(cells + kLastRow * State::kColumns, State::kColumns, BlankCell(state));
+  if (state.first_row + State::kRows == State::kBufferRows) {
+    Cell* buffer = state.cell_buffer.data();
+    std::memmove(buffer, state.Cells().data(), State::kRows * State::kColumns * sizeof(Cell));
+    state.first_row = 0;
+  }
+  ++state.first_row;
+  std::fill_n(state.Cells().begin() + kLastRow * State::kColumns, State::kColumns,
+              BlankCell(state));
   std::fill_n(state.dirty_bands.begin(), State::kRows, true);
   ++outcome.scrolls;
 }
@@ -89,7 +94,8 @@ void PrintCharacter(State& state, uint8_t code, PrintOutcome& outcome) {
 
 void ClearState(State& state) {
   state.clear_colour = state.background;
-  state.cells.fill(BlankCell(state));
+  state.first_row = 0;
+  std::ranges::fill(state.Cells(), BlankCell(state));
   state.dirty_bands.fill(true);
   state.cursor_row = 0;
   state.cursor_column = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "screen/key_queue.h"
 #include "screen/palette.h"
@@ -27,7 +28,19 @@ struct ScreenState {
   // The surface's pixels follow from the cells and the colour of the last
   // clear (screen/surface.h).
   std::array<Rgb, 256> palette{};
-  std::array<Cell, kColumns * kRows> cells{};  // row by row
+  using Grid = std::span<Cell, kColumns * kRows>;
+  using ConstGrid = std::span<const Cell, kColumns * kRows>;
+  // The cells of the screen, row by row.
+  Grid Cells() { return Grid(cell_buffer.data() + first_row * kColumns, kColumns * kRows); }
+  ConstGrid Cells() const {
+    return ConstGrid(cell_buffer.data() + first_row * kColumns, kColumns * kRows);
+  }
+  // The cells are a window onto a buffer of twice the rows: a scroll moves
+  // the window down by a row, and only when it reaches the buffer's end are
+  // the rows moved back to the start, once every 37 scrolls.
+  static constexpr int kBufferRows = 2 * kRows;
+  std::array<Cell, kBufferRows * kColumns> cell_buffer{};
+  int first_row = 0;  // the buffer row of screen row 0
   // The colour of the pixel rows below the grid, which text never touches.
   uint8_t clear_colour = 0;
   // Bands whose pixels changed since a presenter last took them; the

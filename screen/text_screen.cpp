@@ -125,14 +125,14 @@ std::string TextScreen::RowText(int row) const {
   std::string text;
   text.reserve(ScreenState::kColumns);
   for (int column = 0; column < ScreenState::kColumns; ++column) {
-    text.push_back(static_cast<char>(state_->cells[row * ScreenState::kColumns + column].code));
+    text.push_back(static_cast<char>(state_->Cells()[row * ScreenState::kColumns + column].code));
   }
   return text;
 }
 
 Cell TextScreen::CellAt(int row, int column) const {
   std::lock_guard guard(lock_);
-  return state_->cells[row * ScreenState::kColumns + column];
+  return state_->Cells()[row * ScreenState::kColumns + column];
 }
 
 int TextScreen::CursorRow() const {

@@ -1,7 +1,8 @@
 // Time from the space bar to the table file written: the analysis, the two
 // views on the text screen (no presenter attached) and the table file,
-// written into a temporary directory. The goal is under 50 ms for a full
-// table.
+// written into a temporary directory. The goal for a full table is under
+// 3 ms, against the floor measured in the same run (SpaceBarFloor): the
+// analysis, drawing every glyph the views print once, and the file.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,13 +11,19 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "analysis/program_tables.h"
 #include "capture/results.h"
+#include "export/table_file.h"
+#include "screen/surface.h"
 #include "screen/text_screen.h"
+#include "screen/views/views.h"
 
 namespace {
 
@@ -109,12 +116,80 @@ void RunResults(benchmark::State& state, const std::vector<uint16_t>& durations,
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(table_file));
 }
 
+// A screen that also keeps every byte printed on it through the print forms.
+class RecordingScreen : public TextScreen {
+ public:
+  void WriteTrackedRun(std::string_view bytes) override {
+    printed_.append(bytes);
+    TextScreen::WriteTrackedRun(bytes);
+  }
+  const std::string& printed() const { return printed_; }
+
+ private:
+  std::string printed_;
+};
+
+// The glyphs the two views print for `durations`, without the control bytes.
+std::vector<Cell> PrintedGlyphs(const std::vector<uint16_t>& durations, int32_t tolerance) {
+  auto tables = std::make_unique<ProgramTables>();
+  std::copy(durations.begin(), durations.end(), tables->PulseTable.begin());
+  tables->Tolerance = tolerance;
+  tables->PulseCount = static_cast<int32_t>(durations.size());
+  RecordingScreen screen;
+  ClusterPulses(*tables);
+  ShowTokenTable(*tables, screen, kIrdump.token_rows);
+  ClassifyPulses(*tables);
+  ShowPulseSequence(*tables, screen);
+  std::vector<Cell> glyphs;
+  for (const char byte : screen.printed()) {
+    if (byte != '\r' && byte != '\n') glyphs.push_back({static_cast<uint8_t>(byte), 14, 0});
+  }
+  // Whole rows of 100 cells.
+  glyphs.resize((glyphs.size() + ScreenState::kColumns - 1) / ScreenState::kColumns *
+                    ScreenState::kColumns,
+                Cell{});
+  return glyphs;
+}
+
+// What the space bar cannot do without: the analysis, each printed glyph
+// drawn once into a band of pixels, and the table file.
+void SpaceBarFloor(benchmark::State& state) {
+  const std::vector<uint16_t> durations = FramesFillingTheTable();
+  constexpr int32_t kTolerance = 6;
+  const std::vector<Cell> glyphs = PrintedGlyphs(durations, kTolerance);
+  TemporaryDirectory directory;
+  const std::string table_file = directory.path() / "IR_Dump.asm";
+  auto tables = std::make_unique<ProgramTables>();
+  std::copy(durations.begin(), durations.end(), tables->PulseTable.begin());
+  tables->Tolerance = kTolerance;
+  std::vector<uint8_t> band(static_cast<size_t>(ScreenState::kWidth) * ScreenState::kCellHeight);
+  TextScreen screen;
+  for (auto _ : state) {
+    tables->PulseCount = static_cast<int32_t>(durations.size());
+    tables->ConsumedCount = 0;
+    tables->TokenCount = 0;
+    ClusterPulses(*tables);
+    ClassifyPulses(*tables);
+    for (size_t row = 0; row < glyphs.size(); row += ScreenState::kColumns) {
+      DrawTextRow(std::span<const Cell>(glyphs).subspan(row, ScreenState::kColumns), band.data(),
+                  ScreenState::kWidth);
+      benchmark::DoNotOptimize(band.data());
+    }
+    if (WriteTableFile(*tables, kIrdump.table_file, screen, table_file) != TableFileResult::Written) {
+      state.SkipWithError("the table file could not be written");
+      return;
+    }
+  }
+  state.counters["glyphs"] = static_cast<double>(glyphs.size());
+}
+
 void FullTableOfFrames(benchmark::State& state) { RunResults(state, FramesFillingTheTable(), 6); }
 void FullTableWorstClustering(benchmark::State& state) {
   RunResults(state, DistinctDurationsFillingTheTable(), 1);
 }
 void TypicalFrame(benchmark::State& state) { RunResults(state, OneButtonPress(), 6); }
 
+BENCHMARK(SpaceBarFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullTableOfFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullTableWorstClustering)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypicalFrame)->Unit(benchmark::kMicrosecond);

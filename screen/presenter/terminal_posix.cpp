@@ -231,7 +231,7 @@ class TerminalPresenter final : public Presenter {
     }
     std::string out;
     screen_.Present([&](ScreenState& state) {
-      out = renderer_.Frame(state.cells, state.cursor_row, state.cursor_column);
+      out = renderer_.Frame(state.Cells(), state.cursor_row, state.cursor_column);
     });
     // The beep is the terminal's bell, rung here so that the program never waits for it.
     out.append(static_cast<size_t>(beeps_.exchange(0)), '\a');

@@ -285,7 +285,7 @@ class SdlWindow final : public Presenter {
         state.dirty_bands[band] = false;
         changed[band] = true;
         if (band < ScreenState::kRows) {
-          const auto row = state.cells.begin() + band * kColumns;
+          const auto row = state.Cells().begin() + band * kColumns;
           std::copy(row, row + kColumns, cells_.begin() + band * kColumns);
         }
       }

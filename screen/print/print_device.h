@@ -7,10 +7,13 @@
 // run, or after its last carriage return or line feed; taken modulo `width`
 // on a device with a line width (width > 0).
 inline int32_t ColumnAfterRun(int32_t column, std::string_view run, int32_t width) {
-  const size_t last_break = run.find_last_of("\r\n");
-  int64_t after = last_break == std::string_view::npos
-                      ? int64_t{column} + static_cast<int64_t>(run.size())
-                      : static_cast<int64_t>(run.size() - last_break - 1);
+  // A loop of its own: find_last_of looks each byte up in the set by memchr.
+  size_t after_break = run.size();
+  while (after_break > 0 && run[after_break - 1] != '\r' && run[after_break - 1] != '\n') {
+    --after_break;
+  }
+  int64_t after = after_break == 0 ? int64_t{column} + static_cast<int64_t>(run.size())
+                                   : static_cast<int64_t>(run.size() - after_break);
   if (width > 0) after = (after % width + width) % width;
   return static_cast<int32_t>(after);
 }

@@ -1,7 +1,6 @@
 #include "screen/print/print_forms.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -242,7 +241,9 @@ std::string HexText(int32_t value) {
   const std::to_chars_result end = std::to_chars(
       std::begin(digits), std::end(digits), static_cast<uint32_t>(value), 16);
   std::string text(std::begin(digits), end.ptr);
-  for (char& digit : text) digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+  for (char& digit : text) {
+    if (digit >= 'a') digit = static_cast<char>(digit - 'a' + 'A');
+  }
   return text;
 }
 

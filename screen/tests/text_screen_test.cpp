@@ -280,6 +280,26 @@ TEST_F(TextScreenTest, ScrollMovesPixelsAndLeavesTheRowsBelowTheGrid) {
   });
 }
 
+// Scrolls move a window over a buffer of rows and fold it back now and
+// then; the screen must show the same rows wherever the window stands.
+TEST_F(TextScreenTest, ManyScrollsKeepTheLastRowsInOrder) {
+  for (int scrolls : {36, 37, 38, 73, 74, 75, 200}) {
+    SCOPED_TRACE(scrolls);
+    screen_.ClearScreen();
+    const int lines = scrolls + ScreenState::kRows - 1;
+    for (int line = 0; line < lines; ++line) {
+      screen_.PrintText("line " + std::to_string(line) + "\r\n");
+    }
+    std::vector<std::string> expected;
+    for (int row = 0; row < ScreenState::kRows - 1; ++row) {
+      expected.push_back("line " + std::to_string(lines - ScreenState::kRows + 1 + row));
+    }
+    expected.push_back("");
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(Pixels(ScreenState::kRows - 1, 0), std::vector<std::string>(16, "00000000"));
+  }
+}
+
 TEST_F(TextScreenTest, SetForegroundTakesLowBitsAndIgnoresNegativeValues) {
   const std::vector<std::pair<int32_t, uint8_t>> colour_then_drawn = {
       {3, 3}, {-1, 3}, {261, 5}, {-2147483647 - 1, 5}, {0, 0}, {255, 255},

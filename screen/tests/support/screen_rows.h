@@ -12,7 +12,7 @@
 inline std::string TrimmedRow(const ScreenState& state, int row) {
   std::string text;
   for (int column = 0; column < ScreenState::kColumns; ++column) {
-    text.push_back(static_cast<char>(state.cells[row * ScreenState::kColumns + column].code));
+    text.push_back(static_cast<char>(state.Cells()[row * ScreenState::kColumns + column].code));
   }
   return text.erase(text.find_last_not_of(' ') + 1);
 }
