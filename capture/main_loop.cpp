@@ -37,12 +37,13 @@ enum class CaptureEnd { SpaceBar, Escape };
 class MainLoop {
  public:
   MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
-           const ProgramVariant& variant, std::string table_file)
+           const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock)
       : tables_(tables),
         screen_(screen),
         port_(port),
         variant_(variant),
-        table_file_(std::move(table_file)) {}
+        table_file_(std::move(table_file)),
+        clock_(clock) {}
 
   int Run() {
     if (variant_.fixed_tolerance) tables_.Tolerance = *variant_.fixed_tolerance;
@@ -84,6 +85,7 @@ class MainLoop {
       return false;
     }
     WriteText(screen_, kCaptureHint, Separator::LineBreak);
+    last_key_look_ = clock_();
     return true;
   }
 
@@ -102,18 +104,24 @@ class MainLoop {
     }
   }
 
-  // The keyboard is looked at only when no received byte waits; when there
-  // is no key either, sleep until a byte or a key may have come.
+  // The keyboard is looked at when no received byte waits, and while bytes
+  // keep coming once kLongestKeyboardGap has passed since the last look;
+  // when there is neither a byte nor a key, sleep until one may have come.
   WaitOutcome WaitForByte(uint8_t& byte) {
     for (;;) {
-      if (port_.ByteWaiting()) {
-        port_.ReadByte(byte);
-        return WaitOutcome::ByteRead;
+      const bool byte_waits = port_.ByteWaiting();
+      if (!byte_waits || clock_() - last_key_look_ >= kLongestKeyboardGap) {
+        last_key_look_ = clock_();
+        const std::string key = screen_.PollKey();
+        if (key == kSpaceKey) return WaitOutcome::SpaceBar;
+        if (key == kEscapeKey) return WaitOutcome::Escape;
+        if (!byte_waits) {
+          if (key.empty()) port_.WaitForInput();
+          continue;
+        }
       }
-      const std::string key = screen_.PollKey();
-      if (key == kSpaceKey) return WaitOutcome::SpaceBar;
-      if (key == kEscapeKey) return WaitOutcome::Escape;
-      if (key.empty()) port_.WaitForInput();
+      port_.ReadByte(byte);
+      return WaitOutcome::ByteRead;
     }
   }
 
@@ -122,6 +130,8 @@ class MainLoop {
   SerialPort& port_;
   const ProgramVariant variant_;
   const std::string table_file_;
+  const MainLoopClock clock_;
+  std::chrono::steady_clock::time_point last_key_look_;
   // A failed read leaves the byte as it was.
   uint8_t high_byte_ = 0;
   uint8_t low_byte_ = 0;
@@ -130,6 +140,7 @@ class MainLoop {
 }  // namespace
 
 int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
-                const ProgramVariant& variant, const std::string& table_file) {
-  return MainLoop(tables, screen, port, variant, table_file).Run();
+                const ProgramVariant& variant, const std::string& table_file,
+                const MainLoopClock& clock) {
+  return MainLoop(tables, screen, port, variant, table_file, clock).Run();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "analysis/program_tables.h"
@@ -9,9 +11,16 @@
 
 inline constexpr char kTableFileName[] = "IR_Dump.asm";
 
+// While bytes keep arriving, the capture looks at the keyboard at least this
+// often, so that a line that never pauses cannot lock the keys out.
+inline constexpr std::chrono::milliseconds kLongestKeyboardGap{50};
+
+using MainLoopClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // The program's whole control flow: prompts, captures, analyses, shows the
 // results and writes the table file, capture after capture. Returns the
 // exit code: 0 after Escape during a capture, -1 when the table file
-// cannot be created.
+// cannot be created. `clock` times the looks at the keyboard.
 int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
-                const ProgramVariant& variant, const std::string& table_file = kTableFileName);
+                const ProgramVariant& variant, const std::string& table_file = kTableFileName,
+                const MainLoopClock& clock = std::chrono::steady_clock::now);

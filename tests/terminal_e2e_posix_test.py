@@ -140,6 +140,21 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.screen.type(" ")
             self.assertEqual(run.screen.exit_code(), 255)
 
+    def test_an_endless_stream_does_not_lock_the_keys_out(self):
+        with self.start("irdump-fixtol") as run:
+            run.start_capture(None)
+            flood = run.micro.flood()
+            try:
+                run.screen.wait_for("." * 100)
+                run.screen.type(" ")
+                # The next capture's dots soon push the views off the screen.
+                wait_until(lambda: os.path.exists(run.table_file), timeout=5, what="the results")
+                run.screen.key("Escape")
+                self.assertEqual(run.screen.exit_code(timeout=5), 0)
+            finally:
+                flood.kill()
+                flood.wait()
+
     def test_a_flood_of_a_full_table_and_more_loses_nothing(self):
         counts = [65300] + [20 + (i % 7) * 30 for i in range(10000)]
         extra = [111, 222, 333]

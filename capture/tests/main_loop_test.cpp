@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,8 +91,11 @@ class MainLoopTest : public testing::Test {
   // Keys to queue when the next look has been taken.
   void KeysAfterLook(std::vector<int32_t> keys) { key_batches_.push_back(std::move(keys)); }
 
+  // The clock stands still unless a test moves it, so that no look at the
+  // keyboard depends on how fast the machine is.
   int Run(const ProgramVariant& variant) {
-    return RunMainLoop(tables_, screen_, port_, variant, table_file_.string());
+    return RunMainLoop(tables_, screen_, port_, variant, table_file_.string(),
+                       [this] { return now_; });
   }
 
   std::unique_ptr<ProgramTables> owned_ = std::make_unique<ProgramTables>();
@@ -101,6 +106,7 @@ class MainLoopTest : public testing::Test {
   std::filesystem::path table_file_;
   std::vector<std::vector<std::string>> snapshots_;
   std::deque<std::vector<int32_t>> key_batches_;
+  std::chrono::steady_clock::time_point now_;
 };
 
 TEST_F(MainLoopTest, IrdumpAsksForPortAndToleranceThenCaptures) {
@@ -305,6 +311,44 @@ TEST_F(MainLoopTest, KeyPressedDuringTheAnalysisEndsTheNextCapture) {
   EXPECT_EQ(Run(kIrdump), 0);
   // The same port is opened again without prompting.
   EXPECT_EQ(port_.OpenedSpecs(), std::vector<std::string>(3, "COM3" + kSettings));
+}
+
+// A line that does not pause for 100 seconds: every read finds the next
+// byte waiting, and each byte takes a millisecond.
+class FloodingPort : public FakeSerialPort {
+ public:
+  FloodingPort(TextScreen& screen, std::function<void()> byte_read)
+      : FakeSerialPort(screen), byte_read_(std::move(byte_read)) {}
+  bool ByteWaiting() override { return IsOpen() && bytes_left_ > 0; }
+  bool ReadByte(uint8_t& byte) override {
+    --bytes_left_;
+    byte_read_();
+    byte = 0x10;
+    return true;
+  }
+
+ private:
+  std::function<void()> byte_read_;
+  int bytes_left_ = 100000;
+};
+
+TEST_F(MainLoopTest, AnEndlessStreamStillLetsTheSpaceBarAndEscapeThrough) {
+  FloodingPort flood(screen_, [this] { now_ += std::chrono::milliseconds(1); });
+  Answer("3");
+  Answer("6");
+  Keys({kSpace});
+  flood.ScriptOpening({}, [this] {
+    // 50 bytes pass before the keyboard is looked at again.
+    EXPECT_EQ(tables_.PulseCount, 25);
+    Keys({kEscape});
+  });
+  flood.ScriptOpening();
+
+  EXPECT_EQ(RunMainLoop(tables_, screen_, flood, kIrdump, table_file_.string(),
+                        [this] { return now_; }),
+            0);
+  EXPECT_EQ(flood.CloseCount(), 2);
+  EXPECT_TRUE(std::filesystem::exists(table_file_));
 }
 
 TEST_F(MainLoopTest, SpaceBeforeAnyByteAnalysesAnEmptyCapture) {

@@ -9,6 +9,7 @@ run by hand puts this folder on sys.path itself.
 import fcntl
 import os
 import re
+import subprocess
 import sys
 import termios
 import time
@@ -76,6 +77,13 @@ class Microcontroller:
     def wait_until_read(self, timeout=10.0):
         """Waits until the program has taken every byte sent so far."""
         wait_until(lambda: self.waiting_bytes() == 0, timeout, "the program to read the bytes")
+
+    def flood(self):
+        """Starts a program that sends zero bytes for as long as it runs, each
+        write waiting only until the line has room: a stream that does not
+        pause. The caller kills it."""
+        return subprocess.Popen(["cat", "/dev/zero"], stdout=self.master,
+                                stderr=subprocess.DEVNULL)
 
     def opened_by(self, pid):
         """Whether process `pid` holds the port open."""
