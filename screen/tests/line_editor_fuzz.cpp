@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/line_editor.h"
 #include "screen/screen_printer.h"
@@ -106,7 +107,7 @@ void CheckScreen(const ScreenState& state, const ModelEditor& model,
                  const std::vector<uint8_t>& before) {
   const int64_t top = model.Scrolls() * kColumns;
   for (int64_t cell = 0; cell < kCells; ++cell) {
-    Check(state.cells[static_cast<size_t>(cell)].code == model.SheetAt(top + cell, before));
+    Check(state.Cells()[static_cast<size_t>(cell)].code == model.SheetAt(top + cell, before));
   }
   const int64_t cursor = model.CursorCell();
   const int64_t column = (cursor % kColumns + kColumns) % kColumns;
