@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "screen/presenter/presenter.h"
+#include "screen/presenter/raw_mode_posix.h"
 #include "screen/presenter/terminal_keys.h"
 #include "screen/presenter/terminal_render.h"
 
@@ -288,13 +289,6 @@ void ShutdownAtExit() {
   if (TerminalPresenter* presenter = g_active.load()) presenter->Shutdown();
 }
 
-termios RawModes(termios modes) {
-  cfmakeraw(&modes);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  return modes;
-}
-
 }  // namespace
 
 std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen) {
@@ -323,8 +317,14 @@ std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen) {
   std::call_once(at_exit_registered, [] { std::atexit(ShutdownAtExit); });
 
   g_restore_due.store(true);
-  const termios raw = RawModes(modes);
-  tcsetattr(fd, TCSANOW, &raw);
+  if (!EnterRawMode(fd, modes)) {
+    // A terminal that still echoes and gathers lines would show every key
+    // typed and hold it until Enter: better no screen than that one.
+    if (g_restore_due.exchange(false)) tcsetattr(fd, TCSANOW, &modes);
+    for (const int end : wake_pipe) close(end);
+    close(fd);
+    return nullptr;
+  }
   WriteAll(fd, kEnterSequence);
   g_resized.store(false);
 

@@ -111,8 +111,8 @@ KeyDecision DecideKey(const VirtualKeyPress& press) {
   if (press.alt_gr) return Character();
   // The keypad's digits and point type characters with Num Lock on; with
   // Ctrl or Alt they give nothing.
-  const bool keypad = (press.key >= vk::kNumpad0 && press.key <= vk::kNumpad9) ||
-                      press.key == vk::kDecimal;
+  const bool keypad =
+      (press.key >= vk::kNumpad0 && press.key <= vk::kNumpad9) || press.key == vk::kDecimal;
   if (keypad) return modifiers.alt || modifiers.ctrl ? Nothing() : Character();
   if (modifiers.alt || modifiers.ctrl) return ModifiedCharacterKey(press);
   return Character();

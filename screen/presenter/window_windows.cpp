@@ -34,8 +34,8 @@ constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kCloseMessage = WM_APP + 1;
 constexpr wchar_t kClassName[] = L"irdump text screen";
 // A caption with close, minimise and maximise buttons, no sizing border.
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                               WS_MAXIMIZEBOX;
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 int BandTop(int band) { return band * kBandHeight; }
 
@@ -202,8 +202,8 @@ class GdiWindow final : public Presenter {
   bool HandleKeyDown(WPARAM key) {
     VirtualKeyPress press;
     press.key = static_cast<unsigned>(key);
-    press.modifiers = {.shift = IsDown(VK_SHIFT), .ctrl = IsDown(VK_CONTROL),
-                       .alt = IsDown(VK_MENU)};
+    press.modifiers = {
+        .shift = IsDown(VK_SHIFT), .ctrl = IsDown(VK_CONTROL), .alt = IsDown(VK_MENU)};
     press.alt_gr = IsDown(VK_RMENU) && IsDown(VK_LCONTROL);
     press.main_character = MapVirtualKeyW(press.key, MAPVK_VK_TO_CHAR) & 0x7FFF;
     const KeyDecision decision = DecideKey(press);

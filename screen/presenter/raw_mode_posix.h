@@ -1,0 +1,12 @@
+#pragma once
+
+#include <termios.h>
+
+// `modes` with raw input and output: no echo, no lines, no signals from
+// keys, every byte passed as typed; a read waits for one byte.
+termios RawModes(termios modes);
+
+// Switches the terminal `fd`, whose modes are `modes`, to RawModes(modes).
+// True only when the terminal took all that matters for keys: tcsetattr
+// succeeds when any part of a change was taken, so the modes are read back.
+bool EnterRawMode(int fd, const termios& modes);
