@@ -36,6 +36,8 @@ constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(8);
 // this long, so that SDL can keep telling the desktop that the screen saver
 // stays off (it does so every 30 s).
 constexpr int kIdleWakeMs = 10000;
+// What SDL_RegisterEvents gives when no event type is left.
+constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);
 constexpr int kWidth = ScreenState::kWidth;
 constexpr int kHeight = ScreenState::kHeight;
 constexpr int kBands = ScreenState::kBands;
@@ -152,7 +154,10 @@ class SdlWindow final : public Presenter {
     SDL_DisableScreenSaver();
     SDL_StartTextInput();
     SDL_RaiseWindow(window_);
-    wake_event_ = SDL_RegisterEvents(1);
+    // With no event type of its own left, the first user event type serves:
+    // nothing else in this program pushes user events, and without a wake
+    // event a change would show only when a desktop event came.
+    if (const Uint32 type = SDL_RegisterEvents(1); type != kNoEvent) wake_event_ = type;
     return true;
   }
 

@@ -7,8 +7,14 @@
 //                                 should show.
 //   window_sdl_probe idle TITLE       shows a text and waits for the end of stdin.
 //   window_sdl_probe which            prints "window" when a window opens, "none" otherwise.
+//
+// With WINDOW_SDL_PROBE_NO_USER_EVENTS set, the probe takes every user event
+// type of SDL before the window opens, so that the window finds none left.
+#include <SDL_events.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -103,6 +109,9 @@ int RunWhich() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv("WINDOW_SDL_PROBE_NO_USER_EVENTS") != nullptr) {
+    SDL_RegisterEvents(SDL_LASTEVENT - SDL_USEREVENT);
+  }
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "keys" && argc == 4) return RunKeys(argv[2], argv[3]);
   if (mode == "idle" && argc == 3) return RunIdle(argv[2]);

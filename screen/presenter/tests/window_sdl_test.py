@@ -207,6 +207,13 @@ class WindowTest(unittest.TestCase):
         self.assertEqual({shot.rgb(x, y) for x in range(800) for y in range(592, 600)}, {black})
         self.finish_probe()
 
+    def test_changes_show_when_sdl_has_no_event_type_left(self):
+        self.start_probe({"WINDOW_SDL_PROBE_NO_USER_EVENTS": "1"})
+        self.x("xdotool", "key", "--delay", "30", "a", "b")
+        self.wait_for_codes(2)
+        self.wait_for_picture()
+        self.finish_probe()
+
     def test_keys_reach_the_queue_as_pc_keyboard_codes(self):
         self.start_probe()
         self.x("xdotool", "type", "--delay", "30", "aZ1 ")
