@@ -1,21 +1,8 @@
-# How the build reads the tree. Every folder is one small library, built by
-# irdump_module() from the files the folder holds; its tests sit beside it in
-# tests/. What a file is follows from its name alone:
-#
-#   name.cpp            part of the folder's library (main.cpp: a program's entry)
-#   tests/name_test.cpp a GoogleTest program of its own, run by CTest
-#   tests/name_bench.cpp a Google Benchmark program, built but not run by CTest
-#   tests/name_probe.cpp a small program that a script test drives
-#   tests/name_fuzz.cpp a libFuzzer target (built with clang only)
-#   tests/name_test.py, tests/name_test.sh  a script test; it gets the build folder
-#   tests/support/*     helpers shared by the folder's tests
-#
-# The platform a file needs is the last word of its name before the kind:
-#   _posix   (serial_posix.cpp, port_device_posix_test.cpp) POSIX systems only
-#   _windows (serial_windows.cpp) Windows only
-#   _sdl     (window_sdl.cpp, window_sdl_test.py) only with the SDL presenter
-#            (IRDUMP_SDL)
-# Shell scripts (.sh) need a POSIX shell and count as _posix files.
+# How the build reads the tree: every folder is one small library, built by
+# irdump_module() from the files the folder holds, and what a file is (a
+# source, a test, a benchmark, a probe, a script test) and for which system
+# (_posix, _windows, _sdl) follows from its name alone. CONTRIBUTING.md lists
+# the names.
 
 # Drops from the list <var> the files that are not for this build.
 function(irdump_platform_files var)
