@@ -7,10 +7,10 @@ import unittest
 
 import terminal_e2e_posix_test as cases
 from irdump_e2e import BUILD_DIR, raw_counts_for_stored
-from window_screen import WindowScreen, Xvfb, decode, find_window, screenshot
+from window_screen import ProgramWindow, Xvfb, decode, screenshot
 
 
-class WindowProgram(WindowScreen):
+class WindowProgram(ProgramWindow):
     """A program started in its own window on the display."""
 
     def __init__(self, display, command, cwd, env):
@@ -19,24 +19,9 @@ class WindowProgram(WindowScreen):
         # The desktop's graphics libraries keep memory until the process ends;
         # leaks of the program itself are the unit tests' matter.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-        self.process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        title = os.path.basename(command[0])
-        super().__init__(display, find_window(display, title))
-        self.title = title
-
-    def exit_code(self, timeout=10.0):
-        return self.process.wait(timeout=timeout)
-
-    def window_is_open(self):
-        result = subprocess.run(["xdotool", "search", "--name", f"^{self.title}$"],
-                                env=self.env, capture_output=True)
-        return result.returncode == 0
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(timeout=10)
+        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        super().__init__(display, process, os.path.basename(command[0]))
 
 
 class InTheWindow:

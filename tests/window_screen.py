@@ -6,7 +6,6 @@ of 8 x 16 pixels, and each cell is matched against the glyphs of the font
 table that the program itself is built with.
 """
 
-import ctypes
 import os
 import subprocess
 
@@ -58,40 +57,6 @@ def screenshot(display, window="root"):
     result = subprocess.run(["import", "-display", display, "-window", str(window), "-depth", "8",
                              "rgb:-"], check=True, capture_output=True)
     return result.stdout
-
-
-def send_close_request(display, window):
-    """Sends WM_DELETE_WINDOW, as a window manager does for the close button."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = x11.XOpenDisplay(display.encode())
-    assert connection, "cannot open the display"
-    event = Event()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = int(window)
-    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
-    x11.XFlush(connection)
-    x11.XCloseDisplay(connection)
 
 
 def decode(pixels):
@@ -152,3 +117,25 @@ class WindowScreen(Screen):
 
     def key(self, *names):
         subprocess.run(["xdotool", "key", "--delay", "20", *names], env=self.env, check=True)
+
+
+class ProgramWindow(WindowScreen):
+    """A program's process and its window, found by the window's title."""
+
+    def __init__(self, display, process, title, timeout=10.0):
+        self.process = process
+        self.title = title
+        super().__init__(display, find_window(display, title, timeout=timeout))
+
+    def exit_code(self, timeout=10.0):
+        return self.process.wait(timeout=timeout)
+
+    def window_is_open(self):
+        result = subprocess.run(["xdotool", "search", "--name", f"^{self.title}$"],
+                                env=self.env, capture_output=True)
+        return result.returncode == 0
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)

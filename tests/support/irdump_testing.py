@@ -1,11 +1,12 @@
 """What the script tests of every folder share: waiting for a condition, the
-font the programs draw with, and a measuring microcontroller played by a
-pseudo-terminal.
+font the programs draw with, the close button of a window on X, and a
+measuring microcontroller played by a pseudo-terminal.
 
 The script tests find this module on PYTHONPATH, which CTest sets; a script
 run by hand puts this folder on sys.path itself.
 """
 
+import ctypes
 import fcntl
 import os
 import re
@@ -42,6 +43,40 @@ def font_glyphs():
     values = [int(v, 16) for v in re.findall(r"0x([0-9a-fA-F]{2})", body)]
     assert len(values) >= 256 * 16, len(values)
     return [tuple(values[i * 16:(i + 1) * 16]) for i in range(256)]
+
+
+def send_close_request(display, window):
+    """Sends WM_DELETE_WINDOW, as a window manager does for the close button."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    assert connection, "cannot open the display"
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window)
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
 
 
 class Microcontroller:

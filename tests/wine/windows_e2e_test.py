@@ -15,7 +15,7 @@ import terminal_e2e_posix_test as cases  # noqa: E402
 from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, PORT_PROMPT,  # noqa: E402
                         SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen,
                         raw_counts_for_stored, wait_until)
-from window_screen import send_close_request  # noqa: E402
+from irdump_testing import send_close_request  # noqa: E402
 from wine_session import WineProgram, WineSession  # noqa: E402
 
 WINDOWS_BUILD = os.path.join(BUILD_DIR, "windows")

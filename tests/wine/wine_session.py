@@ -16,7 +16,7 @@ import shutil
 import subprocess
 
 from irdump_testing import wait_until
-from window_screen import WindowScreen, Xvfb, decode, find_window, screenshot
+from window_screen import ProgramWindow, Xvfb, decode, screenshot
 
 PORTS = (7, 12)
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
@@ -86,15 +86,15 @@ class WineSession:
             self.log.close()
 
 
-class WineProgram(WindowScreen):
+class WineProgram(ProgramWindow):
     """A Windows program in its window; the screen is read from the window's pixels."""
 
     def __init__(self, session, exe, cwd, env):
         session.attach_ports(env["XDG_CONFIG_HOME"])
         self.log = open(os.path.join(cwd, "wine.log"), "w")
-        self.process = session.start(exe, cwd, self.log)
-        self.title = os.path.splitext(os.path.basename(exe))[0]
-        super().__init__(session.display, find_window(session.display, self.title, timeout=30))
+        process = session.start(exe, cwd, self.log)
+        title = os.path.splitext(os.path.basename(exe))[0]
+        super().__init__(session.display, process, title, timeout=30)
 
     def pixels(self):
         pixels = screenshot(self.display, self.window)
@@ -107,18 +107,8 @@ class WineProgram(WindowScreen):
     def colours(self):
         return decode(self.pixels())[1]
 
-    def exit_code(self, timeout=10.0):
-        return self.process.wait(timeout=timeout)
-
-    def window_is_open(self):
-        result = subprocess.run(["xdotool", "search", "--name", f"^{self.title}$"],
-                                env=self.env, capture_output=True)
-        return result.returncode == 0
-
     def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(timeout=10)
+        super().close()
         self.log.close()
         # The next program finds its own window, not this one's.
         wait_until(lambda: not self.window_is_open(), 10, "the window to close")

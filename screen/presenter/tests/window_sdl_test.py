@@ -6,7 +6,6 @@ compares screenshots with the surface the probe dumps, with the font and with
 the palette.
 """
 
-import ctypes
 import os
 import re
 import subprocess
@@ -15,7 +14,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from irdump_testing import font_glyphs, wait_until
+from irdump_testing import font_glyphs, send_close_request, wait_until
 
 BUILD = Path(sys.argv.pop(1) if len(sys.argv) > 1 else ".").resolve()
 PROBE = BUILD / "tests" / "window_sdl_probe"
@@ -54,40 +53,6 @@ class Image:
     def cell(self, row, column):
         """The 8 x 16 pixels of a text cell, row by row."""
         return [[self.rgb(column * 8 + x, row * 16 + y) for x in range(8)] for y in range(16)]
-
-
-def send_close_request(display, window):
-    """Sends WM_DELETE_WINDOW, as a window manager does for the close button."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = x11.XOpenDisplay(display.encode())
-    assert connection, "cannot open the display"
-    event = Event()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(connection)
-    x11.XCloseDisplay(connection)
 
 
 class WindowTest(unittest.TestCase):
