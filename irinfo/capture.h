@@ -26,4 +26,5 @@ struct CaptureRequest {
 
 // Reads irdump's or irdump-fixtol's table file, or any replay format; the
 // signals of a file that holds several follow each other.
-Capture ReadCapture(std::string_view text, std::string_view file_name, const CaptureRequest& request);
+Capture ReadCapture(std::string_view text, std::string_view file_name,
+                    const CaptureRequest& request);

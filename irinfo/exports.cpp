@@ -45,7 +45,8 @@ std::string Signed(const Report& report) {
     if (pause) text += "-" + std::to_string(*pause) + "\n";
     const std::vector<double>& micros = report.transmissions[i].micros;
     for (size_t k = 0; k < micros.size(); ++k) {
-      text += (k ? " " : "") + std::string(k % 2 ? "-" : "+") + std::to_string(WholeMicros(micros[k]));
+      text +=
+          (k ? " " : "") + std::string(k % 2 ? "-" : "+") + std::to_string(WholeMicros(micros[k]));
     }
     text += "\n";
   }
@@ -60,7 +61,8 @@ std::string Pulse(const Report& report) {
       text += std::string(t.restart ? "timeout " : "space ") + std::to_string(*pause) + "\n";
     }
     for (size_t k = 0; k < t.micros.size(); ++k) {
-      text += std::string(k % 2 ? "space " : "pulse ") + std::to_string(WholeMicros(t.micros[k])) + "\n";
+      text += std::string(k % 2 ? "space " : "pulse ") + std::to_string(WholeMicros(t.micros[k])) +
+              "\n";
     }
   }
   return text;
@@ -71,7 +73,8 @@ std::string Flipper(const Report& report) {
   for (size_t i = 0; i < report.transmissions.size(); ++i) {
     text += "# \nname: capture_" + std::to_string(i + 1) +
             "\ntype: raw\nfrequency: 38000\nduty_cycle: 0.330000\ndata:";
-    for (const double us : report.transmissions[i].micros) text += " " + std::to_string(WholeMicros(us));
+    for (const double us : report.transmissions[i].micros)
+      text += " " + std::to_string(WholeMicros(us));
     text += "\n";
   }
   return text;
@@ -114,7 +117,8 @@ std::string CArrays(const Report& report) {
   std::string text;
   for (size_t i = 0; i < report.transmissions.size(); ++i) {
     const std::vector<double>& micros = report.transmissions[i].micros;
-    const bool wide = std::any_of(micros.begin(), micros.end(), [](double us) { return us > 65535; });
+    const bool wide =
+        std::any_of(micros.begin(), micros.end(), [](double us) { return us > 65535; });
     text += std::string(wide ? "uint32_t" : "uint16_t") + " rawData" +
             (report.transmissions.size() > 1 ? std::to_string(i + 1) : "") + "[" +
             std::to_string(micros.size()) + "] = {";

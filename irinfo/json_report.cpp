@@ -55,7 +55,8 @@ std::string Transmission(const TransmissionInfo& t) {
 std::string Token(const TokenInfo& token) {
   std::string roles;
   for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + Json(role);
-  return "{\"index\": " + std::to_string(token.index) + ", \"count\": " + std::to_string(token.count) +
+  return "{\"index\": " + std::to_string(token.index) +
+         ", \"count\": " + std::to_string(token.count) +
          ", \"time_us\": " + Number(MicrosOf(token.count)) +
          ", \"extra\": " + (token.extra ? "true" : "false") + ", \"roles\": [" + roles + "]}";
 }
@@ -64,7 +65,8 @@ std::string Token(const TokenInfo& token) {
 
 std::string JsonReport(const Report& report) {
   std::string json = "{\"file\": " + Json(report.file) + ", \"source\": " + Json(report.source) +
-                     ", \"tolerance\": " + std::to_string(report.tolerance) + ",\n \"transmissions\": [";
+                     ", \"tolerance\": " + std::to_string(report.tolerance) +
+                     ",\n \"transmissions\": [";
   for (size_t i = 0; i < report.transmissions.size(); ++i) {
     json += std::string(i ? ",\n  " : "\n  ") + Transmission(report.transmissions[i]);
   }

@@ -15,7 +15,8 @@ std::string Apply(IrinfoOptions& options, std::string_view name, std::string_vie
     }
   } else if (name == "--format") {
     const std::optional<ReplayFormat> format = ReplayFormatNamed(value);
-    if (!format) return "--format wants " + std::string(ReplayFormatNames()) + ", not " + Quoted(value);
+    if (!format)
+      return "--format wants " + std::string(ReplayFormatNames()) + ", not " + Quoted(value);
     options.request.format = *format;
   } else if (name == "--signal") {
     if (value.empty()) return "--signal wants the name of a signal";

@@ -70,9 +70,7 @@ std::vector<TokenInfo> Tokens(const Capture& capture, const std::vector<std::str
 
 }  // namespace
 
-double MicrosOf(uint16_t count) {
-  return count * kMicrosecondsPerCount + kTimeOffsetMicroseconds;
-}
+double MicrosOf(uint16_t count) { return count * kMicrosecondsPerCount + kTimeOffsetMicroseconds; }
 
 double IdleMicros(uint16_t restart) {
   return static_cast<double>((restart & 0xFF) * kCountsPerIdleUnit) * kMicrosecondsPerCount;
@@ -84,7 +82,8 @@ Report Analyse(const Capture& capture, const std::string& file) {
   report.transmissions = Split(capture.received, roles);
   for (TransmissionInfo& t : report.transmissions) {
     t.recognition = Recognise(t.micros);
-    for (size_t k = 0; k < t.recognition.roles.size(); ++k) roles[t.first + k] = t.recognition.roles[k];
+    for (size_t k = 0; k < t.recognition.roles.size(); ++k)
+      roles[t.first + k] = t.recognition.roles[k];
   }
   report.tokens = Tokens(capture, roles, report.beyond_table);
   return report;

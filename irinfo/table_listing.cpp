@@ -32,7 +32,9 @@ std::optional<int32_t> Constant(const Line& line) {
 
 }  // namespace
 
-bool IsTableFile(std::string_view text) { return text.find(kListingLabel) != std::string_view::npos; }
+bool IsTableFile(std::string_view text) {
+  return text.find(kListingLabel) != std::string_view::npos;
+}
 
 TableListing ReadTableListing(std::string_view text, std::string_view file_name) {
   TableListing listing;

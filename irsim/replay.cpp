@@ -173,8 +173,9 @@ ReplayResult ParseReplay(std::string_view text, std::string_view file_name, Repl
   const bool named = format == ReplayFormat::kFlipper || format == ReplayFormat::kCArray ||
                      format == ReplayFormat::kLirc;
   if (!signal.empty() && !named) {
-    failure.Whole("--signal picks a signal of a Flipper, LIRC or C array file; this one has no "
-                  "names");
+    failure.Whole(
+        "--signal picks a signal of a Flipper, LIRC or C array file; this one has no "
+        "names");
   } else if (format == ReplayFormat::kCounts || format == ReplayFormat::kPulse ||
              format == ReplayFormat::kSigned) {
     const std::vector<Line> lines = SplitLines(text, format == ReplayFormat::kCounts);

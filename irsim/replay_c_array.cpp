@@ -51,8 +51,8 @@ bool IsName(std::string_view word) {
 
 // A number of microseconds, with the suffixes u and l that C allows.
 std::optional<uint64_t> Micros(std::string_view word) {
-  while (!word.empty() && (word.back() == 'u' || word.back() == 'U' || word.back() == 'l' ||
-                           word.back() == 'L')) {
+  while (!word.empty() &&
+         (word.back() == 'u' || word.back() == 'U' || word.back() == 'l' || word.back() == 'L')) {
     word.remove_suffix(1);
   }
   return Unsigned(word);
@@ -60,7 +60,8 @@ std::optional<uint64_t> Micros(std::string_view word) {
 
 // Reads the list after "{" at tokens[at] up to its "}", and returns the
 // index after it; size_t(-1) on an error.
-size_t ReadList(const std::vector<Token>& tokens, size_t at, TimedSignal& signal, Failure& failure) {
+size_t ReadList(const std::vector<Token>& tokens, size_t at, TimedSignal& signal,
+                Failure& failure) {
   bool want_value = true;
   for (size_t i = at + 1; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
@@ -68,7 +69,8 @@ size_t ReadList(const std::vector<Token>& tokens, size_t at, TimedSignal& signal
     if (want_value && t.text != ",") {
       const std::optional<uint64_t> micros = Micros(t.text);
       if (!micros) {
-        failure.At(t.line, Quoted(t.text) + " in " + signal.name + " is not a number of microseconds");
+        failure.At(t.line,
+                   Quoted(t.text) + " in " + signal.name + " is not a number of microseconds");
         return static_cast<size_t>(-1);
       }
       signal.durations.push_back({FromMicros(*micros), t.line});

@@ -35,7 +35,8 @@ bool IsHeader(const Line& line) {
 
 std::string Rest(const Line& line) {
   std::string rest;
-  for (size_t i = 1; i < line.words.size(); ++i) rest += (i > 1 ? " " : "") + std::string(line.words[i]);
+  for (size_t i = 1; i < line.words.size(); ++i)
+    rest += (i > 1 ? " " : "") + std::string(line.words[i]);
   return rest;
 }
 
@@ -59,7 +60,8 @@ std::optional<uint32_t> Bytes(const Line& line, Failure& failure) {
     const std::string_view byte = line.words[i];
     good = byte.size() == 2 && std::isxdigit(static_cast<unsigned char>(byte[0])) &&
            std::isxdigit(static_cast<unsigned char>(byte[1]));
-    if (good) value |= static_cast<uint32_t>(std::stoul(std::string(byte), nullptr, 16)) << (8 * (i - 1));
+    if (good)
+      value |= static_cast<uint32_t>(std::stoul(std::string(byte), nullptr, 16)) << (8 * (i - 1));
   }
   if (!good) {
     failure.At(line.number, std::string(line.words[0]) + " wants four bytes in hex, as in '" +
@@ -81,11 +83,13 @@ void ReadData(const Line& line, FlipperSignal& signal, Failure& failure) {
 }
 
 std::optional<std::vector<TimedDuration>> Encoded(const FlipperSignal& signal, Failure& failure) {
-  const auto known = std::find_if(kParsedProtocols.begin(), kParsedProtocols.end(),
-                                  [&](const ParsedProtocol& p) { return p.name == signal.protocol; });
+  const auto known =
+      std::find_if(kParsedProtocols.begin(), kParsedProtocols.end(),
+                   [&](const ParsedProtocol& p) { return p.name == signal.protocol; });
   if (known == kParsedProtocols.end()) return std::nullopt;
   if (!signal.address || !signal.command) {
-    failure.At(signal.line, "parsed signal " + Quoted(signal.name) + " wants an address and a command");
+    failure.At(signal.line,
+               "parsed signal " + Quoted(signal.name) + " wants an address and a command");
     return std::vector<TimedDuration>{};
   }
   const std::optional<uint32_t> address = Bytes(*signal.address, failure);
@@ -127,7 +131,9 @@ void Finish(FlipperSignal& signal, std::vector<TimedSignal>& signals, Failure& f
 
 }  // namespace
 
-bool LooksLikeFlipper(const std::vector<Line>& lines) { return !lines.empty() && IsHeader(lines[0]); }
+bool LooksLikeFlipper(const std::vector<Line>& lines) {
+  return !lines.empty() && IsHeader(lines[0]);
+}
 
 std::vector<TimedSignal> ReadFlipper(const std::vector<Line>& lines, Failure& failure,
                                      std::vector<std::string>& notes) {

@@ -38,11 +38,13 @@ std::vector<TimedSignal> ReadPronto(const std::vector<Line>& lines, Failure& fai
         failure.At(line.number, Quoted(word) + " is not a Pronto word of four hex digits");
         return {};
       }
-      words.push_back({static_cast<uint32_t>(std::stoul(std::string(word), nullptr, 16)), line.number});
+      words.push_back(
+          {static_cast<uint32_t>(std::stoul(std::string(word), nullptr, 16)), line.number});
     }
   }
   if (words.size() < 4) {
-    failure.Whole("a Pronto code starts with four words: 0000, the frequency and the two pair counts");
+    failure.Whole(
+        "a Pronto code starts with four words: 0000, the frequency and the two pair counts");
     return {};
   }
   if (words[0].value != 0) {
@@ -55,8 +57,8 @@ std::vector<TimedSignal> ReadPronto(const std::vector<Line>& lines, Failure& fai
   }
   const size_t pairs = words[2].value + words[3].value;
   if (words.size() != 4 + 2 * pairs) {
-    failure.At(words.back().line, "the code announces " + std::to_string(pairs) +
-                                      " burst pairs, " + std::to_string(2 * pairs) +
+    failure.At(words.back().line, "the code announces " + std::to_string(pairs) + " burst pairs, " +
+                                      std::to_string(2 * pairs) +
                                       " words after its first four, but holds " +
                                       std::to_string(words.size() - 4));
     return {};

@@ -90,12 +90,12 @@ std::optional<Recognition> Rc6(std::span<const double> d) {
     if (!bit) return std::nullopt;
     bits.push_back(*bit);
   }
-  return Recognition{"RC6",
-                     {Field{"mode", 0, 0, {}}, HexField("address", BitsMsbFirst(bits, 4, 8), 8),
-                      HexField("command", BitsMsbFirst(bits, 12, 8), 8),
-                      Field{"toggle", l[8], 0, {}}},
-                     std::move(roles),
-                     {}};
+  return Recognition{
+      "RC6",
+      {Field{"mode", 0, 0, {}}, HexField("address", BitsMsbFirst(bits, 4, 8), 8),
+       HexField("command", BitsMsbFirst(bits, 12, 8), 8), Field{"toggle", l[8], 0, {}}},
+      std::move(roles),
+      {}};
 }
 
 }  // namespace

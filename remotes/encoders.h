@@ -8,8 +8,18 @@
 #include "remotes/timings.h"
 
 // The codings that the encoders build.
-enum class Protocol { kNec, kNecExtended, kSamsung32, kSirc12, kSirc15, kSirc20, kRc5, kRc6,
-                      kKaseikyo, kJvc };
+enum class Protocol {
+  kNec,
+  kNecExtended,
+  kSamsung32,
+  kSirc12,
+  kSirc15,
+  kSirc20,
+  kRc5,
+  kRc6,
+  kKaseikyo,
+  kJvc
+};
 
 // A frame's fields. Which bits of each a coding uses:
 //  NEC: address 8, command 8; NEC extended: address 16, command 8 (or 16,
@@ -22,7 +32,7 @@ struct Frame {
   Protocol protocol = Protocol::kNec;
   uint32_t address = 0;
   uint32_t command = 0;
-  bool toggle = false;  // RC5 and RC6
+  bool toggle = false;                 // RC5 and RC6
   uint32_t vendor = kPanasonicVendor;  // Kaseikyo
 };
 

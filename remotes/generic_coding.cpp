@@ -77,8 +77,8 @@ std::vector<bool> BitsOf(const std::vector<double>& values, double longest_zero)
 // (`by_spaces`) or its marks.
 Recognition Decoded(const std::string& coding, std::span<const double> d, const Body& body,
                     const std::vector<bool>& bits, bool by_spaces) {
-  Recognition r{coding, {Field{"bits", bits.size(), 0, {}}, Field{"data", 0, 0, HexOfBits(bits)}},
-                {}, {}};
+  Recognition r{
+      coding, {Field{"bits", bits.size(), 0, {}}, Field{"data", 0, 0, HexOfBits(bits)}}, {}, {}};
   if (body.start == 2) r.roles = {"leader mark", "leader space"};
   size_t bit = 0;
   for (size_t i = body.start; i < d.size(); ++i) {
@@ -92,7 +92,9 @@ Recognition Decoded(const std::string& coding, std::span<const double> d, const 
   return r;
 }
 
-Recognition Unknown(std::string reason) { return Recognition{"unknown", {}, {}, std::move(reason)}; }
+Recognition Unknown(std::string reason) {
+  return Recognition{"unknown", {}, {}, std::move(reason)};
+}
 
 }  // namespace
 

@@ -55,14 +55,14 @@ Recognition NecFields(const std::vector<bool>& bits, std::vector<std::string> ro
   const uint64_t command = BitsLsbFirst(bits, 16, 16);
   const bool address_checked = (address & 0xFF) == (~address >> 8 & 0xFF);
   const bool command_checked = (command & 0xFF) == (~command >> 8 & 0xFF);
-  Recognition r{address_checked && command_checked ? "NEC" : "NEC extended", {}, std::move(roles),
-                {}};
+  Recognition r{
+      address_checked && command_checked ? "NEC" : "NEC extended", {}, std::move(roles), {}};
   if (address_checked && command_checked) {
     r.fields = {HexField("address", address & 0xFF, 8), HexField("command", command & 0xFF, 8)};
   } else {
-    r.fields = {HexField("address", address, 16),
-                command_checked ? HexField("command", command & 0xFF, 8)
-                                : HexField("command", command, 16)};
+    r.fields = {HexField("address", address, 16), command_checked
+                                                      ? HexField("command", command & 0xFF, 8)
+                                                      : HexField("command", command, 16)};
   }
   return r;
 }
@@ -73,9 +73,10 @@ std::optional<Recognition> Samsung(std::vector<bool> bits, std::vector<std::stri
   if (BitsLsbFirst(bits, 8, 8) != address || BitsLsbFirst(bits, 24, 8) != (~command & 0xFF)) {
     return std::nullopt;
   }
-  return Recognition{
-      "Samsung32", {HexField("address", address, 8), HexField("command", command, 8)},
-      std::move(roles), {}};
+  return Recognition{"Samsung32",
+                     {HexField("address", address, 8), HexField("command", command, 8)},
+                     std::move(roles),
+                     {}};
 }
 
 std::optional<Recognition> Kaseikyo(std::vector<bool> bits, std::vector<std::string> roles) {
@@ -87,11 +88,12 @@ std::optional<Recognition> Kaseikyo(std::vector<bool> bits, std::vector<std::str
   if ((byte2 & 0xF) != vendor_parity || BitsLsbFirst(bits, 40, 8) != (byte2 ^ byte3 ^ byte4)) {
     return std::nullopt;
   }
-  return Recognition{"Kaseikyo",
-                     {HexField("vendor", vendor, 16), HexField("address", byte2 >> 4 | byte3 << 4, 12),
-                      HexField("command", byte4, 8)},
-                     std::move(roles),
-                     {}};
+  return Recognition{
+      "Kaseikyo",
+      {HexField("vendor", vendor, 16), HexField("address", byte2 >> 4 | byte3 << 4, 12),
+       HexField("command", byte4, 8)},
+      std::move(roles),
+      {}};
 }
 
 }  // namespace

@@ -20,15 +20,15 @@ struct PulseDistanceTiming {
   int bits;
 };
 
-inline constexpr PulseDistanceTiming kNecTiming{
-    Nanos{9'000'000}, Nanos{4'500'000}, Nanos{562'500}, Nanos{562'500}, Nanos{1'687'500}, 32};
+inline constexpr PulseDistanceTiming kNecTiming{Nanos{9'000'000}, Nanos{4'500'000}, Nanos{562'500},
+                                                Nanos{562'500},   Nanos{1'687'500}, 32};
 inline constexpr Nanos kNecRepeatSpace{2'250'000};
 inline constexpr PulseDistanceTiming kSamsungTiming{
     Nanos{4'500'000}, Nanos{4'500'000}, Nanos{562'500}, Nanos{562'500}, Nanos{1'687'500}, 32};
 inline constexpr PulseDistanceTiming kKaseikyoTiming{
     Nanos{3'456'000}, Nanos{1'728'000}, Nanos{432'000}, Nanos{432'000}, Nanos{1'296'000}, 48};
-inline constexpr PulseDistanceTiming kJvcTiming{
-    Nanos{8'400'000}, Nanos{4'200'000}, Nanos{526'000}, Nanos{526'000}, Nanos{1'574'000}, 16};
+inline constexpr PulseDistanceTiming kJvcTiming{Nanos{8'400'000}, Nanos{4'200'000}, Nanos{526'000},
+                                                Nanos{526'000},   Nanos{1'574'000}, 16};
 
 // Sony SIRC, pulse width: a leader mark, then every bit a space of one
 // length followed by a mark whose length tells 0 from 1.

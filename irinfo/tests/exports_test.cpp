@@ -2,30 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "remotes/encoders.h"
+#include "support/frame_counts.h"
 
 namespace {
-
-std::vector<uint16_t> Counts(const std::vector<Nanos>& frame) {
-  std::vector<uint16_t> counts;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const double us = static_cast<double>(frame[i].count()) / 1000;
-    counts.push_back(static_cast<uint16_t>(std::lround((us + 3.2) / 32) + (i % 2 ? -1 : 1)));
-  }
-  return counts;
-}
 
 // NEC, a gap of 40 ms and its repeat frame; after a restart value Sony's
 // 15-bit frame.
 Report Example() {
   std::vector<uint16_t> received{0xFFF0};
-  for (const auto& part : {Counts(EncodeFrame({Protocol::kNec, 0x04, 0x08})),
-                           std::vector<uint16_t>{1250}, Counts(EncodeNecRepeat()),
-                           std::vector<uint16_t>{0xFF05},
-                           Counts(EncodeFrame({Protocol::kSirc15, 0x9A, 0x21}))}) {
+  for (const auto& part :
+       {CountsAsReceived(EncodeFrame({Protocol::kNec, 0x04, 0x08})), std::vector<uint16_t>{1250},
+        CountsAsReceived(EncodeNecRepeat()), std::vector<uint16_t>{0xFF05},
+        CountsAsReceived(EncodeFrame({Protocol::kSirc15, 0x9A, 0x21}))}) {
     received.insert(received.end(), part.begin(), part.end());
   }
   Capture capture;
@@ -70,14 +61,15 @@ TEST_P(ExportTest, ReadsBackAsTheSameTransmissions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ExportTest,
-    testing::Values(ExportCase{"Signed", ExportFormat::kSigned, 0, false},
-                    ExportCase{"Pulse", ExportFormat::kPulse, 0, true},
-                    ExportCase{"Flipper", ExportFormat::kFlipper, 0, false},
-                    ExportCase{"Pronto", ExportFormat::kPronto, 1, false},
-                    ExportCase{"CArray", ExportFormat::kCArray, 0, false}),
-    [](const testing::TestParamInfo<ExportCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, ExportTest,
+                         testing::Values(ExportCase{"Signed", ExportFormat::kSigned, 0, false},
+                                         ExportCase{"Pulse", ExportFormat::kPulse, 0, true},
+                                         ExportCase{"Flipper", ExportFormat::kFlipper, 0, false},
+                                         ExportCase{"Pronto", ExportFormat::kPronto, 1, false},
+                                         ExportCase{"CArray", ExportFormat::kCArray, 0, false}),
+                         [](const testing::TestParamInfo<ExportCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST(ExportTest, FormsAsOtherToolsWriteThem) {
   Capture capture;
@@ -91,7 +83,8 @@ TEST(ExportTest, FormsAsOtherToolsWriteThem) {
             "Filetype: IR signals file\nVersion: 1\n# \nname: capture_1\ntype: raw\n"
             "frequency: 38000\nduty_cycle: 0.330000\ndata: 8989 4509 573\n");
   // 38 kHz; the last mark's lead-out is 100 ms.
-  EXPECT_EQ(ExportCapture(report, ExportFormat::kPronto), "0000 006D 0002 0000 0156 00AB 0016 0EDB\n");
+  EXPECT_EQ(ExportCapture(report, ExportFormat::kPronto),
+            "0000 006D 0002 0000 0156 00AB 0016 0EDB\n");
   EXPECT_EQ(ExportCapture(report, ExportFormat::kCArray),
             "uint16_t rawData[3] = {8989, 4509, 573};  // unknown\n");
 }

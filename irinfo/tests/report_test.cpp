@@ -2,21 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "remotes/encoders.h"
+#include "support/frame_counts.h"
 
 namespace {
-
-// The counts that a receiver with irsim's default skew gives for a frame.
-std::vector<uint16_t> Counts(const std::vector<Nanos>& frame) {
-  std::vector<uint16_t> counts;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const double us = static_cast<double>(frame[i].count()) / 1000;
-    counts.push_back(static_cast<uint16_t>(std::lround((us + 3.2) / 32) + (i % 2 ? -1 : 1)));
-  }
-  return counts;
-}
 
 Capture CaptureOf(std::vector<uint16_t> received) {
   Capture capture;
@@ -33,9 +22,9 @@ std::vector<uint16_t> Joined(std::initializer_list<std::vector<uint16_t>> parts)
 }
 
 TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
-  const std::vector<uint16_t> nec = Counts(EncodeFrame({Protocol::kNec, 0x04, 0x08}));
-  const std::vector<uint16_t> repeat = Counts(EncodeNecRepeat());
-  const std::vector<uint16_t> rc5 = Counts(EncodeFrame({Protocol::kRc5, 3, 12, true}));
+  const std::vector<uint16_t> nec = CountsAsReceived(EncodeFrame({Protocol::kNec, 0x04, 0x08}));
+  const std::vector<uint16_t> repeat = CountsAsReceived(EncodeNecRepeat());
+  const std::vector<uint16_t> rc5 = CountsAsReceived(EncodeFrame({Protocol::kRc5, 3, 12, true}));
   // NEC, 40 ms of pause, its repeat frame; then after a restart value RC5.
   const Report report =
       Analyse(CaptureOf(Joined({{0xFFF0}, nec, {1250}, repeat, {0xFF05}, rc5})), "cap");
@@ -53,7 +42,8 @@ TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
 }
 
 TEST(ReportTest, EachTokenOfIrdumpsTableGetsTheRolesOfItsDurations) {
-  Capture capture = CaptureOf(Joined({{0xFFF0}, Counts(EncodeFrame({Protocol::kNec, 0x04, 0x08}))}));
+  Capture capture =
+      CaptureOf(Joined({{0xFFF0}, CountsAsReceived(EncodeFrame({Protocol::kNec, 0x04, 0x08}))}));
   const Report report = Analyse(capture, "cap");
   std::vector<std::pair<uint16_t, std::vector<std::string>>> tokens;
   for (const TokenInfo& t : report.tokens) tokens.emplace_back(t.count, t.roles);

@@ -45,7 +45,8 @@ TEST(TableListingTest, FaultsNameTheLine) {
             "f.asm:1: the constant Toleranz has no whole number");
   EXPECT_EQ(ReadTableListing(".ifdef debug\r\nIr_Werte:.endif\r\n", "f.asm").error,
             "f.asm: holds no durations");
-  EXPECT_EQ(ReadTableListing("IR_Tab:\t.db 1\r\n", "f.asm").error, "f.asm: has no listing Ir_Werte");
+  EXPECT_EQ(ReadTableListing("IR_Tab:\t.db 1\r\n", "f.asm").error,
+            "f.asm: has no listing Ir_Werte");
 }
 
 }  // namespace

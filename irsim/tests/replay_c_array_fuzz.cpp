@@ -19,8 +19,8 @@ void CheckWritten(FuzzedDataProvider& input) {
   for (int n = 0; n < 3 && input.remaining_bytes() > 0; ++n) {
     const int length = 1 + 2 * input.ConsumeIntegralInRange<int>(0, 40);
     const bool sized = input.ConsumeBool();
-    text += "uint32_t raw" + std::to_string(n) + "[" + (sized ? std::to_string(length) : "") +
-            "] = {";
+    text +=
+        "uint32_t raw" + std::to_string(n) + "[" + (sized ? std::to_string(length) : "") + "] = {";
     std::vector<uint16_t> counts{0xFFF0};
     for (int i = 0; i < length; ++i) {
       const uint32_t micros = input.ConsumeIntegralInRange<uint32_t>(1, kLongestMicros);
@@ -31,12 +31,7 @@ void CheckWritten(FuzzedDataProvider& input) {
     expected.push_back(counts);
   }
   if (expected.empty()) return;
-  const ReplayResult result = CheckAnyReplay(text, ReplayFormat::kAuto);
-  Check(result.error.empty() && result.signals.size() == expected.size());
-  for (size_t n = 0; n < expected.size(); ++n) {
-    Check(result.signals[n].name == "raw" + std::to_string(n));
-    Check(result.signals[n].counts == expected[n]);
-  }
+  CheckSignals(CheckAnyReplay(text, ReplayFormat::kAuto), expected, "raw");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ void CheckWritten(FuzzedDataProvider& input) {
   std::string text = "Filetype: IR signals file\nVersion: 1\n";
   std::vector<std::vector<uint16_t>> expected;
   for (int n = 0; n < 4 && input.remaining_bytes() > 0; ++n) {
-    text += "# \nname: s" + std::to_string(n) + "\ntype: raw\nfrequency: 38000\n"
+    text += "# \nname: s" + std::to_string(n) +
+            "\ntype: raw\nfrequency: 38000\n"
             "duty_cycle: 0.330000\n";
     std::vector<uint16_t> counts{0xFFF0};
     const int length = 1 + 2 * input.ConsumeIntegralInRange<int>(0, 40);
@@ -29,12 +30,7 @@ void CheckWritten(FuzzedDataProvider& input) {
     expected.push_back(counts);
   }
   if (expected.empty()) return;
-  const ReplayResult result = CheckAnyReplay(text, ReplayFormat::kAuto);
-  Check(result.error.empty() && result.signals.size() == expected.size());
-  for (size_t n = 0; n < expected.size(); ++n) {
-    Check(result.signals[n].name == "s" + std::to_string(n));
-    Check(result.signals[n].counts == expected[n]);
-  }
+  CheckSignals(CheckAnyReplay(text, ReplayFormat::kAuto), expected, "s");
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "data: 560 1690 560\r\n"},
         // The last pair's space (41.3 ms) is the pause after the signal.
         SameCase{"Pronto", "0000 006D 0004 0000 0156 00AB 0016 0016\n0016 0040 0016 0622\n"},
-        SameCase{"CArray",
-                 "uint16_t rawData[7] = {9000, 4500, 560, 560, 560, 1690, 560};  // Protocol=NEC\n"},
+        SameCase{
+            "CArray",
+            "uint16_t rawData[7] = {9000, 4500, 560, 560, 560, 1690, 560};  // Protocol=NEC\n"},
         SameCase{"Lirc",
                  "begin remote\n  name  tv\n  flags RAW_CODES\n  gap 40000\n  begin raw_codes\n"
                  "    name KEY_POWER\n      9000 4500 560 560\n      560 1690 560\n"
@@ -71,7 +72,7 @@ TEST(ReplayFlipperTest, ParsedAndRawSignalsMixedAreSentInTurn) {
   ASSERT_EQ(power.size(), 1u + 67u);
   EXPECT_EQ(std::vector<uint16_t>(power.begin(), power.begin() + 6),
             (std::vector<uint16_t>{0xFFF0, 281, 141, 18, 18, 18}));  // address bit 0 is 0
-  EXPECT_EQ(power[8], 53);  // address bit 2 (0x04) is 1
+  EXPECT_EQ(power[8], 53);                                           // address bit 2 (0x04) is 1
   EXPECT_EQ(result.signals[1].name, "Vol_up");
   EXPECT_EQ(result.signals[1].counts, (std::vector<uint16_t>{0xFFF0, 75, 19, 38}));
   EXPECT_EQ(result.notes,
@@ -89,8 +90,8 @@ TEST(ReplayFlipperTest, SignalPicksOneByName) {
 
 TEST(ReplayProntoTest, TheRepeatPartFollowsTheOncePart) {
   // Once: 9000 / 41284 us; repeat: 9000 / 2261 / 578 / 96 ms of pause.
-  const ReplayResult result = ParseReplay(
-      "0000 006D 0001 0002 0156 0622 0156 0056 0016 0E42", "p.txt", ReplayFormat::kAuto);
+  const ReplayResult result = ParseReplay("0000 006D 0001 0002 0156 0622 0156 0056 0016 0E42",
+                                          "p.txt", ReplayFormat::kAuto);
   EXPECT_EQ(result.error, "");
   ASSERT_EQ(result.signals.size(), 1u);
   EXPECT_EQ(result.signals[0].counts, (std::vector<uint16_t>{0xFFF0, 281, 1290, 281, 71, 18}));
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlipperWithoutHeader", "name: x\ntype: raw\ndata: 1 2\n", ReplayFormat::kFlipper,
                 "", "f:1: a Flipper Zero file starts with 'Filetype: IR signals file'"},
         BadCase{"FlipperUnknownKey", "Filetype: IR signals file\nname: a\ncolour: red\n",
-                ReplayFormat::kAuto, "", "f:3: 'colour:' is not a key of a Flipper Zero infrared signal"},
+                ReplayFormat::kAuto, "",
+                "f:3: 'colour:' is not a key of a Flipper Zero infrared signal"},
         BadCase{"FlipperBadData", "Filetype: IR signals file\nname: a\ntype: raw\ndata: 900 -450\n",
                 ReplayFormat::kAuto, "", "f:4: '-450' is not a number of microseconds"},
         BadCase{"FlipperBadAddress",
@@ -151,8 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "Filetype: IR signals file\nname: a\ntype: parsed\nprotocol: NEC\n"
                 "address: 04 01 00 00\ncommand: 08 00 00 00\n",
                 ReplayFormat::kAuto, "", "f:5: address or command out of range for NEC"},
-        BadCase{"FlipperZeroDuration", "Filetype: IR signals file\nname: a\ntype: raw\ndata: 900 0 5\n",
-                ReplayFormat::kAuto, "", "f:4: a duration of 0 us; every mark and space lasts a while"},
+        BadCase{
+            "FlipperZeroDuration", "Filetype: IR signals file\nname: a\ntype: raw\ndata: 900 0 5\n",
+            ReplayFormat::kAuto, "", "f:4: a duration of 0 us; every mark and space lasts a while"},
         BadCase{"ProntoNotLearned", "0100 006D 0001 0000 0156 00AB", ReplayFormat::kPronto, "",
                 "f:1: only learned Pronto codes (first word 0000) carry their timings"},
         BadCase{"ProntoShort", "0000 006D 0002 0000 0156 00AB\n", ReplayFormat::kAuto, "",

@@ -12,8 +12,9 @@ namespace {
 constexpr uint32_t kLongestMicros = 2'000'000;
 
 void CheckWritten(FuzzedDataProvider& input) {
-  std::string text = "begin remote\n  name tv  # the living room\n  flags RAW_CODES\n"
-                     "  gap 40000\n  begin codes\n    KEY_X 0x10\n  end codes\n  begin raw_codes\n";
+  std::string text =
+      "begin remote\n  name tv  # the living room\n  flags RAW_CODES\n"
+      "  gap 40000\n  begin codes\n    KEY_X 0x10\n  end codes\n  begin raw_codes\n";
   std::vector<std::vector<uint16_t>> expected;
   for (int n = 0; n < 4 && input.remaining_bytes() > 0; ++n) {
     text += "    name KEY_" + std::to_string(n) + "\n";
@@ -29,12 +30,7 @@ void CheckWritten(FuzzedDataProvider& input) {
   }
   if (expected.empty()) return;
   text += "  end raw_codes\nend remote\n";
-  const ReplayResult result = CheckAnyReplay(text, ReplayFormat::kAuto);
-  Check(result.error.empty() && result.signals.size() == expected.size());
-  for (size_t n = 0; n < expected.size(); ++n) {
-    Check(result.signals[n].name == "KEY_" + std::to_string(n));
-    Check(result.signals[n].counts == expected[n]);
-  }
+  CheckSignals(CheckAnyReplay(text, ReplayFormat::kAuto), expected, "KEY_");
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 std::vector<double> Received(const std::vector<Nanos>& frame, double skew_us) {
   std::vector<double> micros;
   for (size_t i = 0; i < frame.size(); ++i) {
-    const double t = static_cast<double>(frame[i].count()) / 1000 + (i % 2 == 0 ? skew_us : -skew_us);
+    const double t =
+        static_cast<double>(frame[i].count()) / 1000 + (i % 2 == 0 ? skew_us : -skew_us);
     micros.push_back(std::round((t + 3.2) / 32) * 32 - 3.2);
   }
   return micros;
@@ -52,27 +53,48 @@ INSTANTIATE_TEST_SUITE_P(
     Codings, RecogniseKnownTest,
     testing::Values(
         KnownCase{"Nec", {Protocol::kNec, 0x04, 0x08}, "NEC", {{"address", 4}, {"command", 8}}},
-        KnownCase{"NecExtended", {Protocol::kNecExtended, 0x1234, 0x56}, "NEC extended",
+        KnownCase{"NecExtended",
+                  {Protocol::kNecExtended, 0x1234, 0x56},
+                  "NEC extended",
                   {{"address", 0x1234}, {"command", 0x56}}},
-        KnownCase{"NecExtended16BitCommand", {Protocol::kNecExtended, 0x1240, 0x341A},
-                  "NEC extended", {{"address", 0x1240}, {"command", 0x341A}}},
-        KnownCase{"Samsung32", {Protocol::kSamsung32, 0x07, 0x02}, "Samsung32",
+        KnownCase{"NecExtended16BitCommand",
+                  {Protocol::kNecExtended, 0x1240, 0x341A},
+                  "NEC extended",
+                  {{"address", 0x1240}, {"command", 0x341A}}},
+        KnownCase{"Samsung32",
+                  {Protocol::kSamsung32, 0x07, 0x02},
+                  "Samsung32",
                   {{"address", 7}, {"command", 2}}},
-        KnownCase{"Sirc12", {Protocol::kSirc12, 1, 21}, "SIRC12", {{"address", 1}, {"command", 21}}},
-        KnownCase{"Sirc15", {Protocol::kSirc15, 0xA4, 0x7F}, "SIRC15",
+        KnownCase{
+            "Sirc12", {Protocol::kSirc12, 1, 21}, "SIRC12", {{"address", 1}, {"command", 21}}},
+        KnownCase{"Sirc15",
+                  {Protocol::kSirc15, 0xA4, 0x7F},
+                  "SIRC15",
                   {{"address", 0xA4}, {"command", 0x7F}}},
-        KnownCase{"Sirc20", {Protocol::kSirc20, 0x1ABC, 0x33}, "SIRC20",
+        KnownCase{"Sirc20",
+                  {Protocol::kSirc20, 0x1ABC, 0x33},
+                  "SIRC20",
                   {{"address", 0x1ABC}, {"command", 0x33}}},
-        KnownCase{"Rc5", {Protocol::kRc5, 5, 0x35, true}, "RC5",
+        KnownCase{"Rc5",
+                  {Protocol::kRc5, 5, 0x35, true},
+                  "RC5",
                   {{"address", 5}, {"command", 0x35}, {"toggle", 1}}},
-        KnownCase{"Rc5ExtendedCommand", {Protocol::kRc5, 0x1F, 0x40, false}, "RC5",
+        KnownCase{"Rc5ExtendedCommand",
+                  {Protocol::kRc5, 0x1F, 0x40, false},
+                  "RC5",
                   {{"address", 0x1F}, {"command", 0x40}, {"toggle", 0}}},
-        KnownCase{"Rc6", {Protocol::kRc6, 0x00, 0x0C, false}, "RC6",
+        KnownCase{"Rc6",
+                  {Protocol::kRc6, 0x00, 0x0C, false},
+                  "RC6",
                   {{"mode", 0}, {"address", 0}, {"command", 0x0C}, {"toggle", 0}}},
-        KnownCase{"Rc6ToggledAllOnes", {Protocol::kRc6, 0xFF, 0xFF, true}, "RC6",
+        KnownCase{"Rc6ToggledAllOnes",
+                  {Protocol::kRc6, 0xFF, 0xFF, true},
+                  "RC6",
                   {{"mode", 0}, {"address", 0xFF}, {"command", 0xFF}, {"toggle", 1}}},
-        KnownCase{"Kaseikyo", {Protocol::kKaseikyo, 0x0B0, 0x3D, false, kPanasonicVendor},
-                  "Kaseikyo", {{"vendor", 0x2002}, {"address", 0x0B0}, {"command", 0x3D}}},
+        KnownCase{"Kaseikyo",
+                  {Protocol::kKaseikyo, 0x0B0, 0x3D, false, kPanasonicVendor},
+                  "Kaseikyo",
+                  {{"vendor", 0x2002}, {"address", 0x0B0}, {"command", 0x3D}}},
         KnownCase{"Jvc", {Protocol::kJvc, 0x03, 0x17}, "JVC", {{"address", 3}, {"command", 0x17}}}),
     [](const testing::TestParamInfo<KnownCase>& param) { return param.param.name; });
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "irsim/replay.h"
 #include "protocol/line_protocol.h"
@@ -35,4 +36,15 @@ inline ReplayResult CheckAnyReplay(const std::string& text, ReplayFormat format,
 // The count that irdump shows closest to t microseconds: round((t + 3.2) / 32).
 inline uint16_t CountOfMicros(uint32_t micros) {
   return static_cast<uint16_t>((10 * static_cast<uint64_t>(micros) + 32 + 160) / 320);
+}
+
+// The reader gave exactly these signals, named `prefix` and their number.
+inline void CheckSignals(const ReplayResult& result,
+                         const std::vector<std::vector<uint16_t>>& expected,
+                         const std::string& prefix) {
+  Check(result.error.empty() && result.signals.size() == expected.size());
+  for (size_t n = 0; n < expected.size(); ++n) {
+    Check(result.signals[n].name == prefix + std::to_string(n));
+    Check(result.signals[n].counts == expected[n]);
+  }
 }
