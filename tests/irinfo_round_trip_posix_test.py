@@ -1,8 +1,10 @@
 """Round trips of every coding that irinfo knows: irsim replays a Flipper
 Zero file of one frame per coding into irdump (and irdump-fixtol) through a
 pseudo-terminal, one frame per capture, and irinfo names the coding, address
-and command of each IR_Dump.asm that comes out."""
+and command of each IR_Dump.asm that comes out. A NEC frame written in each
+of the other replay formats takes the same road."""
 
+import contextlib
 import json
 import os
 import shutil
@@ -78,6 +80,30 @@ SIGNALS = [
 ]
 
 
+NEC_FRAME = pulse_distance([9000, 4500], 560, 560, 1690,
+                           lsb_first(0x04, 8) + lsb_first(0xFB, 8) + lsb_first(0x08, 8) +
+                           lsb_first(0xF7, 8))
+PRONTO_PERIOD_US = 0x6D * 0.241246
+
+
+def pronto(durations):
+    words = [round(d / PRONTO_PERIOD_US) for d in durations] + [round(40000 / PRONTO_PERIOD_US)]
+    return " ".join(f"{w:04X}" for w in [0, 0x6D, len(words) // 2, 0] + words) + "\n"
+
+
+# The same NEC frame (address 0x04, command 0x08) in each of the other formats.
+FORMATS = {
+    "counts": " ".join(str(round((d + 3.2) / 32)) for d in NEC_FRAME) + "\n",
+    "pulse": "".join(f"{'pulse' if i % 2 == 0 else 'space'} {d}\n"
+                     for i, d in enumerate(skewed(NEC_FRAME))),
+    "signed": " ".join(f"{'+' if i % 2 == 0 else '-'}{d}" for i, d in enumerate(NEC_FRAME)) + "\n",
+    "pronto": pronto(NEC_FRAME),
+    "c-array": "uint16_t rawData[67] = {" + ", ".join(str(d) for d in skewed(NEC_FRAME)) + "};\n",
+    "lirc": ("begin remote\n  name tv\n  begin raw_codes\n    name KEY_POWER\n      " +
+             " ".join(str(d) for d in NEC_FRAME) + "\n  end raw_codes\nend remote\n"),
+}
+
+
 def dots_since_last_capture_message(screen):
     rows = screen.rows()
     starts = [i for i, row in enumerate(rows) if CAPTURE_MESSAGE in row]
@@ -102,39 +128,60 @@ class RoundTrip(unittest.TestCase):
                 with open(fixture, "w") as f:
                     f.write("Filetype: IR signals file\nVersion: 1\n")
                     f.write("".join(signal for signal, _, _ in SIGNALS))
-                irsim = Irsim(self.irsim_program, run.config_home, "--port", str(IRSIM_PORT),
-                              "--replay", fixture, "--pace", "fast")
-                try:
-                    irsim.wait_for_line(f"type {IRSIM_PORT} at irdump's port prompt")
-                    run.port = IRSIM_PORT
+                with self.replaying(run, fixture) as irsim:
                     run.start_capture("6" if program == "irdump" else None)
-                    self.capture_each(run, irsim)
-                finally:
-                    irsim.stop()
+                    previous = None
+                    for number, (_, protocol, fields) in enumerate(SIGNALS):
+                        # Each opening of the port sends the next signal.
+                        line = irsim.wait_for_line("signal '")
+                        previous = self.capture(run, line, previous)
+                        with self.subTest(signal=line):
+                            self.assertEqual(self.codings(run, number), [(protocol, fields)])
 
-    def capture_each(self, run, irsim):
-        previous = None
-        for number, (_, protocol, fields) in enumerate(SIGNALS):
-            # Each opening of the port sends the next signal.
-            line = irsim.wait_for_line("signal '")
-            values = int(line.rsplit(": ", 1)[1].split()[0])
-            wait_until(lambda: dots_since_last_capture_message(run.screen) >= values,
-                       what=f"{values} dots for {line}")
-            run.screen.type(" ")
+    def test_every_other_format_replays_into_irdump(self):
+        for name, text in FORMATS.items():
+            with self.subTest(format=name), Run("irdump") as run:
+                fixture = os.path.join(run.workdir, "capture.txt")
+                with open(fixture, "w") as f:
+                    f.write(text)
+                with self.replaying(run, fixture) as irsim:
+                    run.start_capture("6")
+                    self.capture(run, irsim.wait_for_line(": 68 values"), None)
+                    self.assertEqual(self.codings(run, 0),
+                                     [("NEC", {"address": 0x04, "command": 0x08})])
 
-            def written():
-                if not os.path.exists(run.table_file):
-                    return None
-                content = run.read_table_file()
-                complete = content.count(b".dw") == values and content.endswith(b"\r\n")
-                return content if complete and content != previous else None
-            previous = wait_until(written, what=f"the table file of {line}")
-            copy = os.path.join(run.workdir, f"capture{number}.asm")
-            shutil.copyfile(run.table_file, copy)
-            report = self.irinfo(copy)
-            with self.subTest(signal=line):
-                found = [(t["protocol"], t["fields"]) for t in report["transmissions"]]
-                self.assertEqual(found, [(protocol, fields)])
+    @contextlib.contextmanager
+    def replaying(self, run, fixture):
+        irsim = Irsim(self.irsim_program, run.config_home, "--port", str(IRSIM_PORT),
+                      "--replay", fixture, "--pace", "fast")
+        try:
+            irsim.wait_for_line(f"type {IRSIM_PORT} at irdump's port prompt")
+            run.port = IRSIM_PORT
+            yield irsim
+        finally:
+            irsim.stop()
+
+    def capture(self, run, line, previous):
+        """Ends the capture once the values that irsim's `line` announced
+        have arrived; returns the table file written for them."""
+        values = int(line.rsplit(": ", 1)[1].split()[0])
+        wait_until(lambda: dots_since_last_capture_message(run.screen) >= values,
+                   what=f"{values} dots for {line}")
+        run.screen.type(" ")
+
+        def written():
+            if not os.path.exists(run.table_file):
+                return None
+            content = run.read_table_file()
+            complete = content.count(b".dw") == values and content.endswith(b"\r\n")
+            return content if complete and content != previous else None
+        return wait_until(written, what=f"the table file of {line}")
+
+    def codings(self, run, number):
+        """What irinfo says of each transmission of the table file just written."""
+        copy = os.path.join(run.workdir, f"capture{number}.asm")
+        shutil.copyfile(run.table_file, copy)
+        return [(t["protocol"], t["fields"]) for t in self.irinfo(copy)["transmissions"]]
 
 
 if __name__ == "__main__":
