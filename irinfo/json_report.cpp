@@ -48,6 +48,8 @@ std::string Transmission(const TransmissionInfo& t) {
   json += ", \"fields\": " + Fields(t.recognition);
   json += ", \"reason\": " + (t.recognition.reason.empty() ? "null" : Json(t.recognition.reason));
   json += ", \"gap_after_us\": " + (t.gap_after ? Number(*t.gap_after) : "null");
+  json += ", \"mark_skew_us\": " + (t.mark_skew ? Number(*t.mark_skew) : "null");
+  json += ", \"space_skew_us\": " + (t.space_skew ? Number(*t.space_skew) : "null");
   json += ", \"durations_us\": [" + durations + "]}";
   return json;
 }

@@ -111,7 +111,8 @@ read as its bits (first bit received lowest), or called unknown with the
 reason. Receivers stretch marks and shorten spaces: a mark fits a nominal
 length from 20 % shorter to 20 % + 200 us longer, a space from 20 % longer to
 20 % + 200 us shorter; biphase codings take back up to 100 us of that and
-allow 30 % of a half-bit.
+allow 30 % of a half-bit. For a recognised frame irinfo gives the mean
+difference of its marks and of its spaces from the nominal lengths.
 
 Exit status: 0 when the file was read, 2 for bad options or a file that
 cannot be read.

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis.h"
 #include "protocol/line_protocol.h"
+#include "remotes/nominal.h"
 
 namespace {
 
@@ -68,6 +69,21 @@ std::vector<TokenInfo> Tokens(const Capture& capture, const std::vector<std::str
   return tokens;
 }
 
+// The mean of measured minus nominal length over the marks and the spaces.
+void MeasureSkew(TransmissionInfo& t) {
+  double sums[2] = {0, 0};
+  int counts[2] = {0, 0};
+  for (size_t k = 0; k < t.recognition.roles.size(); ++k) {
+    const std::optional<double> nominal =
+        NominalMicros(t.recognition.protocol, t.recognition.roles[k]);
+    if (!nominal) return;
+    sums[k % 2] += t.micros[k] - *nominal;
+    ++counts[k % 2];
+  }
+  if (counts[0] > 0) t.mark_skew = sums[0] / counts[0];
+  if (counts[1] > 0) t.space_skew = sums[1] / counts[1];
+}
+
 }  // namespace
 
 double MicrosOf(uint16_t count) { return count * kMicrosecondsPerCount + kTimeOffsetMicroseconds; }
@@ -82,6 +98,7 @@ Report Analyse(const Capture& capture, const std::string& file) {
   report.transmissions = Split(capture.received, roles);
   for (TransmissionInfo& t : report.transmissions) {
     t.recognition = Recognise(t.micros);
+    MeasureSkew(t);
     for (size_t k = 0; k < t.recognition.roles.size(); ++k)
       roles[t.first + k] = t.recognition.roles[k];
   }

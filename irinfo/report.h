@@ -21,6 +21,10 @@ struct TransmissionInfo {
   std::vector<double> micros;       // the time of each count
   std::optional<double> gap_after;  // the space that ended it, in microseconds
   Recognition recognition;
+  // How much longer than nominal the marks came out on average, and the
+  // spaces (negative: shorter); only for a coding of known lengths.
+  std::optional<double> mark_skew;
+  std::optional<double> space_skew;
 };
 
 struct TokenInfo {

@@ -58,6 +58,13 @@ std::string Heading(size_t number, const TransmissionInfo& t) {
   return text;
 }
 
+std::string SkewLine(const TransmissionInfo& t) {
+  if (!t.mark_skew) return {};
+  std::string text = "  against the nominal lengths: marks " + Format("%+.0f us", *t.mark_skew);
+  if (t.space_skew) text += ", spaces " + Format("%+.0f us", *t.space_skew);
+  return text + "\n";
+}
+
 std::string DurationLines(const TransmissionInfo& t) {
   std::string text;
   for (size_t i = 0; i < t.micros.size(); ++i) {
@@ -99,7 +106,8 @@ std::string TextReport(const Report& report) {
   }
   for (size_t i = 0; i < report.transmissions.size(); ++i) {
     const TransmissionInfo& t = report.transmissions[i];
-    text += "\n" + Heading(i + 1, t) + "\n  " + FieldsText(t.recognition) + "\n" + DurationLines(t);
+    text += "\n" + Heading(i + 1, t) + "\n  " + FieldsText(t.recognition) + "\n" + SkewLine(t) +
+            DurationLines(t);
   }
   return text + "\n" + TokenLines(report);
 }

@@ -137,6 +137,7 @@ class RoundTrip(unittest.TestCase):
                         previous = self.capture(run, line, previous)
                         with self.subTest(signal=line):
                             self.assertEqual(self.codings(run, number), [(protocol, fields)])
+                        self.print_skew(program, protocol, run, number)
 
     def test_every_other_format_replays_into_irdump(self):
         for name, text in FORMATS.items():
@@ -176,6 +177,14 @@ class RoundTrip(unittest.TestCase):
             complete = content.count(b".dw") == values and content.endswith(b"\r\n")
             return content if complete and content != previous else None
         return wait_until(written, what=f"the table file of {line}")
+
+    def print_skew(self, program, protocol, run, number):
+        """The receiver's skew as irinfo measures it after the trip through
+        the program, the figures that the recognisers' tolerances allow for."""
+        for t in self.irinfo(os.path.join(run.workdir, f"capture{number}.asm"))["transmissions"]:
+            if t["mark_skew_us"] is not None:
+                print(f"{program:13} {protocol:12} marks {t['mark_skew_us']:+6.1f} us, "
+                      f"spaces {t['space_skew_us'] or 0:+6.1f} us", file=sys.stderr)
 
     def codings(self, run, number):
         """What irinfo says of each transmission of the table file just written."""

@@ -38,6 +38,11 @@ TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
   EXPECT_FALSE(report.transmissions[1].restart);
   EXPECT_EQ(report.transmissions[2].recognition.protocol, "RC5");
   EXPECT_EQ(report.transmissions[2].restart, 0xFF05);
+  // One count of skew, and the counts' own rounding: NEC's 562.5 us marks
+  // come out as 18 + 1 counts, 604.8 us.
+  ASSERT_TRUE(report.transmissions[0].mark_skew && report.transmissions[0].space_skew);
+  EXPECT_GT(*report.transmissions[0].mark_skew, 20);
+  EXPECT_LT(*report.transmissions[0].space_skew, -20);
   EXPECT_DOUBLE_EQ(IdleMicros(0xFF05), 5 * 8192.0);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "remotes/encoders.h"
+#include "remotes/nominal.h"
 
 namespace {
 
@@ -45,7 +46,14 @@ TEST_P(RecogniseKnownTest, NamesTheCodingAndFieldsAtEverySkew) {
     const Recognition r = Recognise(micros);
     EXPECT_EQ(r.protocol, c.protocol) << r.reason;
     EXPECT_EQ(Fields(r), c.fields);
-    EXPECT_EQ(r.roles.size(), micros.size());
+    ASSERT_EQ(r.roles.size(), micros.size());
+    // Every role has the length that the encoder gave its duration.
+    const std::vector<Nanos> frame = EncodeFrame(c.frame);
+    for (size_t i = 0; i < frame.size(); ++i) {
+      const std::optional<double> nominal = NominalMicros(r.protocol, r.roles[i]);
+      ASSERT_TRUE(nominal) << r.roles[i];
+      EXPECT_NEAR(*nominal, static_cast<double>(frame[i].count()) / 1000, 0.01) << r.roles[i];
+    }
   }
 }
 

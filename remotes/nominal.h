@@ -1,0 +1,9 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// The nominal length in microseconds of a duration with this role in a
+// frame that Recognise named `protocol`; nothing for the generic decoders,
+// whose lengths are the frame's own.
+std::optional<double> NominalMicros(std::string_view protocol, std::string_view role);
