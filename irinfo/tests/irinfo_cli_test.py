@@ -67,6 +67,17 @@ class IrinfoTest(unittest.TestCase):
         self.assertTrue({'leader mark', 'leader space', 'bit mark', 'zero space', 'one space',
                          'restart value'} <= roles, roles)
 
+    def test_the_tolerance_makes_the_token_table(self):
+        tokens = {}
+        for tolerance in ('1', '6', '40'):
+            result = self.run_irinfo('--json', '--tolerance', tolerance, self.file)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            report = json.loads(result.stdout)
+            self.assertEqual(report['tolerance'], int(tolerance))
+            tokens[tolerance] = len(report['tokens'])
+        self.assertGreater(tokens['1'], tokens['6'])
+        self.assertGreater(tokens['6'], tokens['40'])
+
     def test_an_export_reads_back_with_the_same_report(self):
         for export in ('signed', 'pulse', 'flipper', 'pronto', 'c-array'):
             with self.subTest(export=export):
