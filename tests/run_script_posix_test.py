@@ -5,6 +5,7 @@ bar, and the two views and IR_Dump.asm appear."""
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -53,6 +54,23 @@ class RunScript(unittest.TestCase):
         self.assertEqual(self.screen.exit_code(), 0)
         # The receiver ends with irdump and takes its link away.
         wait_until(lambda: not os.path.lexists(link), what="the receiver's link to go")
+
+
+class SecondStart(unittest.TestCase):
+    def setUp(self):
+        self.workdir = tempfile.mkdtemp(prefix="irdump-run-")
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+
+    def test_a_start_with_nothing_changed_builds_nothing(self):
+        # Without a display or a terminal irdump ends at once, after the build.
+        env = {"XDG_CONFIG_HOME": os.path.join(self.workdir, "config"), "HOME": self.workdir,
+               "PATH": os.environ["PATH"]}
+        outputs = [subprocess.run(["bash", os.path.join(ROOT, "run")], cwd=self.workdir, env=env,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=600).stdout
+                   for _ in range(2)]
+        self.assertNotIn("Building", outputs[1], outputs)
+        self.assertIn("simulated receiver", outputs[1])
 
 
 if __name__ == "__main__":
