@@ -1,4 +1,8 @@
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +11,9 @@
 #include "irsim/replay.h"
 #include "irsim/replay_file.h"
 #include "irsim/run.h"
+#ifdef IRSIM_WITH_BOARD
+#include "firmware/simboard/simulated_board.h"
+#endif
 
 namespace {
 
@@ -26,6 +33,37 @@ ReplayResult LoadReplay(const Options& options) {
   return ParseReplay(file.text, options.replay_file, options.format, options.signal);
 }
 
+#ifdef IRSIM_WITH_BOARD
+// The firmware's HEX file: beside irsim in the build tree, or where
+// installing puts it.
+std::filesystem::path BoardHex(const std::string& target) {
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::string name = "measure-" + target + ".hex";
+  const std::filesystem::path built = program / "firmware" / name;
+  if (std::filesystem::exists(built)) return built;
+  return program.parent_path() / "share" / "irdump" / "firmware" / name;
+}
+
+// The line through the measuring firmware in simavr, or an error.
+Simulator::Line BoardLine(const std::string& target_name, std::string& error) {
+  const std::optional<BoardTarget> target = FindBoardTarget(target_name);
+  if (!target) {
+    error = "--board wants atmega8-8mhz, atmega328p-16mhz or atmega328p-8mhz, not " + target_name;
+    return nullptr;
+  }
+  std::shared_ptr<SimulatedBoard> board = SimulatedBoard::Load(*target, BoardHex(target_name), error);
+  if (!board) return nullptr;
+  std::printf("irsim: the measuring firmware for the %s runs in simavr and sends what it measures\n",
+              target_name.c_str());
+  return [board](std::span<const uint16_t> counts) { return MeasureCounts(*board, counts); };
+}
+#else
+Simulator::Line BoardLine(const std::string&, std::string& error) {
+  error = "--board needs an irsim built with libsimavr (Debian's libsimavr-dev)";
+  return nullptr;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,5 +80,11 @@ int main(int argc, char** argv) {
     if (!replay.error.empty()) return Fail(replay.error);
     for (const std::string& note : replay.notes) std::fprintf(stderr, "irsim: %s\n", note.c_str());
   }
-  return RunIrsim(parsed.options, replay.signals);
+  Simulator::Line line;
+  if (!parsed.options.board.empty()) {
+    std::string error;
+    line = BoardLine(parsed.options.board, error);
+    if (!line) return Fail(error);
+  }
+  return RunIrsim(parsed.options, replay.signals, std::move(line));
 }

@@ -123,8 +123,14 @@ std::string SetSignal(Options& options, std::string_view value) {
   return {};
 }
 
-const std::array<OptionSpec, 15>& OptionTable() {
-  static const std::array<OptionSpec, 15> table{{
+std::string SetBoard(Options& options, std::string_view value) {
+  if (value.empty()) return "--board wants a target such as atmega328p-16mhz";
+  options.board = std::string(value);
+  return "";
+}
+
+const std::array<OptionSpec, 16>& OptionTable() {
+  static const std::array<OptionSpec, 16> table{{
       {"--port", WholeNumber("--port", &Options::port, 1, 2'147'483'647)},
       {"--coding", SetCoding},
       {"--address", KeyPart("--address", &Options::address)},
@@ -139,6 +145,7 @@ const std::array<OptionSpec, 15>& OptionTable() {
       {"--replay", SetReplay},
       {"--format", SetFormat},
       {"--signal", SetSignal},
+      {"--board", SetBoard},
       {"--help", nullptr},
   }};
   return table;
@@ -284,6 +291,12 @@ Replay formats (# starts a comment in each but c-array, which has C's):
   starts a new transmission whose restart value stands for it. Marks and spaces
   must alternate, and a duration must come to at most 65279 counts (2.09 s).
   A file with any fault is not sent at all, nor one larger than 4 MiB.
+
+The measuring firmware:
+  --board T       run the measuring board's firmware for target T (atmega8-8mhz,
+                  atmega328p-16mhz or atmega328p-8mhz) in the simulator simavr,
+                  play every duration into its receiver input, and send what
+                  its UART sends; only when irsim was built with libsimavr
 
 Keys in irsim's terminal: q quits; so do Ctrl-C, SIGTERM and SIGHUP, and irsim
 removes its link on every way out.

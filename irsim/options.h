@@ -32,6 +32,9 @@ struct Options {
   int burst = 0;
   std::string replay_file;
   ReplayFormat format = ReplayFormat::kAuto;
+  // Not empty: the measuring firmware of this board runs in simavr and sends
+  // what it measures of the signal.
+  std::string board;
   std::string signal;  // the one signal of a replay file to send; empty: all in turn
 };
 

@@ -125,7 +125,8 @@ int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
   return 0;
 }
 
-int Run(const Options& options, const std::vector<ReplaySignal>& replay, int& signal) {
+int Run(const Options& options, const std::vector<ReplaySignal>& replay, Simulator::Line line,
+        int& signal) {
   const std::filesystem::path port_dir =
       PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (port_dir.empty()) return Fail("neither XDG_CONFIG_HOME nor HOME names an absolute directory");
@@ -137,6 +138,7 @@ int Run(const Options& options, const std::vector<ReplaySignal>& replay, int& si
   if (!pty) return Fail(error);
   SayAll(BannerLines(options, pty->device(), replay));
   Simulator simulator(options, replay);
+  if (line) simulator.SendThrough(std::move(line));
   simulator.Start(Now());
   const int code = Serve(simulator, *pty, console);
   signal = console.caught_signal();
@@ -145,9 +147,10 @@ int Run(const Options& options, const std::vector<ReplaySignal>& replay, int& si
 
 }  // namespace
 
-int RunIrsim(const Options& options, const std::vector<ReplaySignal>& replay) {
+int RunIrsim(const Options& options, const std::vector<ReplaySignal>& replay,
+             Simulator::Line line) {
   int signal = 0;
-  const int code = Run(options, replay, signal);
+  const int code = Run(options, replay, std::move(line), signal);
   if (signal != 0) {
     // Everything is cleaned up; end the way the signal would have.
     std::signal(signal, SIG_DFL);

@@ -220,7 +220,7 @@ void Simulator::SendOnOpen(Nanos now) {
 }
 
 void Simulator::Queue(const std::vector<uint16_t>& counts) {
-  const std::vector<uint8_t> bytes = EncodeCounts(counts);
+  const std::vector<uint8_t> bytes = line_ ? line_(counts) : EncodeCounts(counts);
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
 }
 

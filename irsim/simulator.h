@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "irsim/byte_stream.h"
@@ -26,10 +28,15 @@ inline constexpr Nanos kSettleTime = std::chrono::milliseconds(50);
 // lost, as on the real line.
 class Simulator {
  public:
+  // Turns the counts of a transmission into the bytes that the line carries.
+  using Line = std::function<std::vector<uint8_t>(std::span<const uint16_t> counts)>;
+
   // `replay` holds the signals that a replay sends, one per opening of the
   // port in turn; empty for the other triggers.
   Simulator(const Options& options, std::vector<ReplaySignal> replay);
 
+  // By default the counts are sent as they are, two bytes each.
+  void SendThrough(Line line) { line_ = std::move(line); }
   void Start(Nanos now);
   void PortOpened(Nanos now);
   void PortClosed();
@@ -80,4 +87,5 @@ class Simulator {
   bool pacing_ = false;
   bool finished_ = false;
   std::vector<std::string> messages_;
+  Line line_;
 };

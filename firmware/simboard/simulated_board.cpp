@@ -1,7 +1,13 @@
 #include "firmware/simboard/simulated_board.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <fcntl.h>
+
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" {
@@ -10,6 +16,8 @@ extern "C" {
 #include <sim_avr.h>
 #include <sim_hex.h>
 }
+
+#include "protocol/line_protocol.h"
 
 namespace {
 
@@ -27,6 +35,28 @@ void Quiet(avr_t*, int, const char*, va_list) {}
 
 // A cycle timer that only ends a sleep at the cycle that RunUntil aims for.
 avr_cycle_count_t WakeUp(avr_t*, avr_cycle_count_t, void*) { return 0; }
+
+// simavr prints notes on some chip models to standard output while it builds
+// them; irsim's standard output is its user's.
+avr_t* MakeQuietly(const std::string& mcu) {
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+  avr_t* avr = avr_make_mcu_by_name(mcu.c_str());
+  if (avr) avr_init(avr);
+  std::fflush(stdout);
+  if (saved >= 0) {
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return avr;
+}
+
+uint64_t CyclesOfCounts(const SimulatedBoard& board, int64_t counts) {
+  return static_cast<uint64_t>(counts) * kNanosecondsPerCount * board.frequency() / 1'000'000'000;
+}
 
 }  // namespace
 
@@ -55,12 +85,11 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const BoardTarget& target,
                                                      std::string& error) {
   avr_global_logger_set(Quiet);
   auto sim = std::make_unique<SimAvr>();
-  sim->avr = avr_make_mcu_by_name(std::string(target.mcu).c_str());
+  sim->avr = MakeQuietly(std::string(target.mcu));
   if (!sim->avr) {
     error = "simavr has no model of the " + std::string(target.mcu);
     return nullptr;
   }
-  avr_init(sim->avr);
   sim->avr->frequency = target.frequency;
   sim->avr->sleep = NoWait;
   sim->avr->log = 0;
@@ -151,4 +180,29 @@ uint64_t PlaySignal(SimulatedBoard& board, std::span<const uint64_t> durations) 
   }
   board.SetReceiverOutput(true);
   return at;
+}
+
+std::vector<uint8_t> MeasureCounts(SimulatedBoard& board, std::span<const uint16_t> counts) {
+  std::vector<uint64_t> durations;
+  const auto play = [&] {
+    PlaySignal(board, durations);
+    durations.clear();
+  };
+  for (const uint16_t count : counts) {
+    if (IsRestartValue(count)) {
+      play();
+      // The middle of the idle unit, so that the board measures the same.
+      const int64_t idle = std::max<int64_t>((count & 0xFF) * kCountsPerIdleUnit + 128,
+                                             kIdleThresholdCounts + 128);
+      board.RunUntil(board.cycle() + CyclesOfCounts(board, idle));
+    } else {
+      durations.push_back(CyclesOfCounts(board, count));
+    }
+  }
+  play();
+  // Each pair takes about 0.6 ms on the line.
+  board.RunUntil(board.cycle() + CyclesOfCounts(board, 20 * static_cast<int64_t>(counts.size()) + 300));
+  std::vector<uint8_t> bytes;
+  for (const UartByte& byte : board.TakeUartBytes()) bytes.push_back(byte.value);
+  return bytes;
 }

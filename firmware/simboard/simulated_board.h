@@ -62,6 +62,12 @@ class SimulatedBoard {
   uint64_t longest_span_ = 0;
 };
 
+// Plays counts as irsim makes them: a restart value as the line idle for the
+// time it stands for (at least the restart rule's threshold), every other
+// count as that many 32 us, marks and spaces alternating from a mark; then
+// runs until the board has sent what it measured, and returns those bytes.
+std::vector<uint8_t> MeasureCounts(SimulatedBoard& board, std::span<const uint16_t> counts);
+
 // Plays durations into the board, starting with a mark and alternating with
 // spaces, from the current cycle on; the line is idle (high) afterwards.
 // Durations are in cycles. Returns the cycle at which the signal ended.
