@@ -12,7 +12,9 @@
 ; transmission starts. So the file alone teaches the decoder one key.
 ;
 ; Build it in the folder of IR_Dump.asm (the firmware folder holds the rest):
-;   avra -I <firmware folder> -D ATMEGA328P -D F_CPU=16000000 -D debug decoder.asm
+;   avra -I <firmware folder> -D ATMEGA328P -D F_CPU=16000000 -D debug
+;        -o decoder.hex -e decoder.eep.hex -d decoder.obj <firmware folder>/decoder.asm
+; (avra would put the last two files beside decoder.asm otherwise).
 
 .include "chip.inc"
 .include "line_protocol.inc"

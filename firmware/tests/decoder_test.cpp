@@ -64,7 +64,8 @@ std::string AssembleDecoder(const BoardTarget& target, const fs::path& folder, b
   std::ostringstream command;
   command << "cd '" << folder.string() << "' && '" << IRDUMP_AVRA << "' -I '"
           << IRDUMP_FIRMWARE_SOURCE_DIR << "' -D " << ChipOf(target)
-          << " -D F_CPU=" << target.frequency << (debug ? " -D debug" : "") << " -o decoder.hex '"
+          << " -D F_CPU=" << target.frequency << (debug ? " -D debug" : "")
+          << " -o decoder.hex -e decoder.eep.hex -d decoder.obj '"
           << IRDUMP_FIRMWARE_SOURCE_DIR << "/decoder.asm' >avra.log 2>&1";
   const int status = std::system(command.str().c_str());
   std::ifstream text(log);

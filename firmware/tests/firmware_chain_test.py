@@ -78,7 +78,7 @@ class Chain(unittest.TestCase):
     def assemble_decoder(self):
         result = subprocess.run(
             ["avra", "-I", FIRMWARE_DIR, "-D", "ATMEGA328P", "-D", "F_CPU=16000000", "-D", "debug",
-             "-o", "decoder.hex", os.path.join(FIRMWARE_DIR, "decoder.asm")],
+             "-o", "decoder.hex", "-e", "decoder.eep.hex", "-d", "decoder.obj", os.path.join(FIRMWARE_DIR, "decoder.asm")],
             cwd=self.work, capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         return os.path.join(self.work, "decoder.hex")

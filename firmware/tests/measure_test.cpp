@@ -144,19 +144,22 @@ TEST_P(MeasureTest, ASpaceAtTheThresholdStartsANewTransmission) {
 }
 
 TEST_P(MeasureTest, AnOverflowDropsTheRestOfTheTransmissionAndLightsTheLed) {
-  // 128 us durations come four times faster than the line carries them.
-  const Nanos pattern[] = {microseconds(128)};
-  const std::vector<Nanos> flood = Repeated(pattern, 3000);
+  // Durations of 3 and 6 counts come about four times faster than the line
+  // carries them.
+  const Nanos pattern[] = {microseconds(96), microseconds(192)};
+  const std::vector<Nanos> flood = Repeated(pattern, 3001);
   const Played first[] = {{seconds(1), flood}};
   Play(*board_, first, seconds(1));
   EXPECT_TRUE(board_->LedOn());
   std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
   // A whole number of pairs: the restart value, then the durations up to the
-  // overflow, each as played, and nothing of the rest.
+  // overflow, each as played and none left out, and nothing of the rest.
   ASSERT_GT(got.size(), 100u);
   EXPECT_LT(got.size(), flood.size());
   EXPECT_EQ(got[0], RestartAfter(seconds(10)));
-  for (size_t i = 1; i < got.size(); ++i) EXPECT_NEAR(got[i], 4, 1) << "duration " << i;
+  for (size_t i = 1; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i], i % 2 == 1 ? 3 : 6, 1) << "duration " << i;
+  }
 
   board_->RunUntil(board_->cycle() + CyclesOf(*board_, seconds(1)));
   EXPECT_TRUE(board_->LedOn());
