@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +37,8 @@ ReplayResult LoadReplay(const Options& options) {
 // The firmware's HEX file: beside irsim in the build tree, or where
 // installing puts it.
 std::filesystem::path BoardHex(const std::string& target) {
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::filesystem::path program =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path();
   const std::string name = "measure-" + target + ".hex";
   const std::filesystem::path built = program / "firmware" / name;
   if (std::filesystem::exists(built)) return built;
@@ -51,10 +52,12 @@ Simulator::Line BoardLine(const std::string& target_name, std::string& error) {
     error = "--board wants atmega8-8mhz, atmega328p-16mhz or atmega328p-8mhz, not " + target_name;
     return nullptr;
   }
-  std::shared_ptr<SimulatedBoard> board = SimulatedBoard::Load(*target, BoardHex(target_name), error);
+  std::shared_ptr<SimulatedBoard> board =
+      SimulatedBoard::Load(*target, BoardHex(target_name), error);
   if (!board) return nullptr;
-  std::printf("irsim: the measuring firmware for the %s runs in simavr and sends what it measures\n",
-              target_name.c_str());
+  std::printf(
+      "irsim: the measuring firmware for the %s runs in simavr and sends what it measures\n",
+      target_name.c_str());
   return [board](std::span<const uint16_t> counts) { return MeasureCounts(*board, counts); };
 }
 #else

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "irsim/printable.h"
-
 #include "protocol/line_protocol.h"
 
 namespace {
@@ -34,7 +33,7 @@ std::vector<std::string> BannerLines(const Options& options, const std::string& 
   const std::string title(InfoOf(options.coding).title);
   const std::string what = options.trigger == Trigger::kReplay
                                ? "replaying " + Printable(options.replay_file)
-                                                               : "sending " + title + " frames";
+                               : "sending " + title + " frames";
   std::vector<std::string> lines{what + " on " + port + " (" + device + "); type " +
                                  std::to_string(options.port) + " at irdump's port prompt"};
   switch (options.trigger) {

@@ -1,11 +1,10 @@
 #include "firmware/simboard/simulated_board.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <fcntl.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -112,9 +111,9 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const BoardTarget& target,
   sim->receiver = avr_io_getirq(sim->avr, AVR_IOCTL_IOPORT_GETIRQ('B'), 0);
 
   std::unique_ptr<SimulatedBoard> board(new SimulatedBoard(std::move(sim), target.frequency));
-  avr_irq_register_notify(avr_io_getirq(board->avr_->avr, AVR_IOCTL_UART_GETIRQ('0'),
-                                        UART_IRQ_OUTPUT),
-                          ByteSent, board.get());
+  avr_irq_register_notify(
+      avr_io_getirq(board->avr_->avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT), ByteSent,
+      board.get());
   board->SetReceiverOutput(true);
   return board;
 }
@@ -192,8 +191,8 @@ std::vector<uint8_t> MeasureCounts(SimulatedBoard& board, std::span<const uint16
     if (IsRestartValue(count)) {
       play();
       // The middle of the idle unit, so that the board measures the same.
-      const int64_t idle = std::max<int64_t>((count & 0xFF) * kCountsPerIdleUnit + 128,
-                                             kIdleThresholdCounts + 128);
+      const int64_t idle =
+          std::max<int64_t>((count & 0xFF) * kCountsPerIdleUnit + 128, kIdleThresholdCounts + 128);
       board.RunUntil(board.cycle() + CyclesOfCounts(board, idle));
     } else {
       durations.push_back(CyclesOfCounts(board, count));
@@ -201,7 +200,8 @@ std::vector<uint8_t> MeasureCounts(SimulatedBoard& board, std::span<const uint16
   }
   play();
   // Each pair takes about 0.6 ms on the line.
-  board.RunUntil(board.cycle() + CyclesOfCounts(board, 20 * static_cast<int64_t>(counts.size()) + 300));
+  board.RunUntil(board.cycle() +
+                 CyclesOfCounts(board, 20 * static_cast<int64_t>(counts.size()) + 300));
   std::vector<uint8_t> bytes;
   for (const UartByte& byte : board.TakeUartBytes()) bytes.push_back(byte.value);
   return bytes;

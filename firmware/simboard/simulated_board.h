@@ -32,7 +32,7 @@ struct SimAvr;
 class SimulatedBoard {
  public:
   static std::unique_ptr<SimulatedBoard> Load(const BoardTarget& target,
-                                               const std::string& hex_file, std::string& error);
+                                              const std::string& hex_file, std::string& error);
   ~SimulatedBoard();
   SimulatedBoard(const SimulatedBoard&) = delete;
   SimulatedBoard& operator=(const SimulatedBoard&) = delete;

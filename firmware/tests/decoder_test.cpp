@@ -5,21 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "capture/program_variant.h"
-#include "capture/store_duration.h"
 #include "export/table_file.h"
 #include "irsim/codings.h"
+#include "protocol/line_protocol.h"
 #include "screen/print/tests/support/memory_device.h"
 #include "support/board_run.h"
+#include "support/decoder_build.h"
 
 namespace {
 
@@ -29,52 +27,6 @@ using std::chrono::milliseconds;
 constexpr uint8_t kMatched = 0xFF;
 constexpr uint8_t kNotMatched = 0xFE;
 const Nanos kIdle = milliseconds(300);
-
-std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nanos>& frame) {
-  std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
-  if (!board) return {};
-  const Played played[] = {{kIdle, frame}};
-  Play(*board, played, kIdle);
-  return PairsOf(board->TakeUartBytes());
-}
-
-// What irdump makes of one capture: its tables after the analysis.
-std::unique_ptr<ProgramTables> Analysed(const std::vector<uint16_t>& counts,
-                                        CountCorrection correction) {
-  auto tables = std::make_unique<ProgramTables>();
-  tables->Tolerance = 6;
-  for (const uint16_t count : counts) {
-    StoreDuration(*tables, correction, static_cast<uint8_t>(count >> 8),
-                  static_cast<uint8_t>(count));
-  }
-  ClusterPulses(*tables);
-  ClassifyPulses(*tables);
-  return tables;
-}
-
-std::string ChipOf(const BoardTarget& target) {
-  return target.mcu == "atmega8" ? "ATMEGA8" : "ATMEGA328P";
-}
-
-// Assembles the decoder against the IR_Dump.asm in `folder`; the HEX file's
-// path, or "" after avra's complaint is recorded as a failure.
-std::string AssembleDecoder(const BoardTarget& target, const fs::path& folder, bool debug) {
-  const fs::path hex = folder / "decoder.hex";
-  const fs::path log = folder / "avra.log";
-  std::ostringstream command;
-  command << "cd '" << folder.string() << "' && '" << IRDUMP_AVRA << "' -I '"
-          << IRDUMP_FIRMWARE_SOURCE_DIR << "' -D " << ChipOf(target)
-          << " -D F_CPU=" << target.frequency << (debug ? " -D debug" : "")
-          << " -o decoder.hex -e decoder.eep.hex -d decoder.obj '"
-          << IRDUMP_FIRMWARE_SOURCE_DIR << "/decoder.asm' >avra.log 2>&1";
-  const int status = std::system(command.str().c_str());
-  std::ifstream text(log);
-  const std::string output((std::istreambuf_iterator<char>(text)),
-                           std::istreambuf_iterator<char>());
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("Assembly complete with no errors"), std::string::npos) << output;
-  return status == 0 ? hex.string() : "";
-}
 
 std::vector<uint8_t> Values(const std::vector<UartByte>& bytes) {
   std::vector<uint8_t> values;
@@ -100,7 +52,7 @@ class DecoderTest : public testing::TestWithParam<BoardTarget> {
   // and then `other` with it.
   Decoded Decode(const ProgramVariant& variant, const std::vector<Nanos>& frame,
                  const std::vector<Nanos>& other, bool debug) {
-    tables_ = Analysed(Measured(GetParam(), frame), variant.counts);
+    tables_ = Analysed(Measured(GetParam(), frame, kIdle), variant.counts);
     MemoryDevice screen(100);
     EXPECT_EQ(
         WriteTableFile(*tables_, variant.table_file, screen, (folder_ / "IR_Dump.asm").string()),
@@ -178,6 +130,39 @@ TEST_P(DecoderTest, ATransmissionLongerOrShorterThanTheKeyDoesNotMatch) {
   const Decoded shorter = Decode(kIrdump, Frame(Coding::kNec, 0x21), cut, true);
   ASSERT_FALSE(shorter.other_frame.empty());
   EXPECT_EQ(shorter.other_frame.back(), kNotMatched);
+}
+
+TEST_P(DecoderTest, ClassifiesByTheTableAtItsBounds) {
+  // Tables as irdump-fixtol writes them (no correction of the counts): low
+  // entries 23 and 58, then high entries for tokens of high byte 1 and 4,
+  // and the 256 that avra stores as 0; then a table without it.
+  struct Case {
+    std::string table;
+    std::vector<uint16_t> counts;
+    std::vector<uint8_t> indices;  // the restart value's first
+  };
+  const Case cases[] = {
+      {"IR_Tab:\t.db  23, 58, 2, 5, 256,0\r\n.EQU\tIR_Low_size  =  2\r\n"
+       ".EQU\tIR_High_size =  4\r\n \r\n",
+       {22, 23, 57, 58, 255, 256, 511, 512, 1279, 1280, 30000},
+       {4, 0, 1, 1, 2, 2, 2, 2, 3, 3, 4, 4}},
+      {"IR_Tab:\t.db  23, 2\r\n.EQU\tIR_Low_size  =  1\r\n.EQU\tIR_High_size =  1\r\n \r\n",
+       {22, 200, 511, 512, 300},
+       {2, 0, 1, 1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::ofstream(folder_ / "IR_Dump.asm", std::ios::binary) << c.table;
+    const std::string hex = AssembleDecoder(GetParam(), folder_, false);
+    ASSERT_FALSE(hex.empty());
+    std::unique_ptr<SimulatedBoard> decoder = LoadBoard(GetParam(), hex);
+    ASSERT_TRUE(decoder);
+    std::vector<Nanos> durations;
+    for (const uint16_t count : c.counts) durations.push_back(Nanos{count * kNanosecondsPerCount});
+    const Played played[] = {{kIdle, durations}};
+    Play(*decoder, played, kIdle);
+    EXPECT_EQ(Values(decoder->TakeUartBytes()), c.indices);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTarget, DecoderTest, testing::ValuesIn(BoardTargets()), TargetName);

@@ -1,27 +1,41 @@
 // Prints the measuring firmware's and the decoder's figures in simavr, for
 // every target: the largest duration error, how many back-to-back durations
 // fit before the FIFO overflows, the longest burst of 450 us durations that
-// passes whole, and the decoder's cycles per duration.
-// Usage: firmware_figures <decoder HEX for atmega328p-16mhz> <its map file>
+// passes whole, the capture interrupt's cycles, and the decoder's cycles per
+// duration.
+// Usage: build/bench/firmware_figures
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
+#include "capture/program_variant.h"
+#include "export/table_file.h"
 #include "irsim/codings.h"
+#include "screen/print/tests/support/memory_device.h"
 #include "support/board_run.h"
+#include "support/decoder_build.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
+const std::vector<Nanos> kNecFrame = FrameDurations(Coding::kNec, KeyCode{7, 0x21, false});
+
+// 2000 durations from 0.5 ms to 50 ms at random cycles, against the exact
+// time in counts of 32 us.
 double LargestError(const BoardTarget& target) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
   std::mt19937 random(7);
-  std::vector<uint64_t> cycles{board->frequency() / 1000};
-  for (int i = 0; i < 2000; ++i) cycles.push_back(4000 + random() % 400'000);
+  std::vector<uint64_t> cycles;
+  const uint64_t per_ms = board->frequency() / 1000;
+  for (int i = 0; i < 2001; ++i) cycles.push_back(per_ms / 2 + random() % (per_ms * 50));
   board->RunUntil(board->frequency() / 10);
   PlaySignal(*board, cycles);
   board->RunUntil(board->cycle() + board->frequency() * 2);
@@ -38,7 +52,7 @@ double LargestError(const BoardTarget& target) {
 bool PassesWhole(const BoardTarget& target, Nanos each, size_t count) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
   const Nanos pattern[] = {each};
-  const Played played[] = {{std::chrono::milliseconds(10), Repeated(pattern, count | 1)}};
+  const Played played[] = {{milliseconds(10), Repeated(pattern, count | 1)}};
   Play(*board, played, std::chrono::seconds(3));
   return PairsOf(board->TakeUartBytes()).size() == (count | 1) + 1;
 }
@@ -46,7 +60,8 @@ bool PassesWhole(const BoardTarget& target, Nanos each, size_t count) {
 // The longest burst up to `limit` that passes, by bisection.
 size_t LongestBurst(const BoardTarget& target, Nanos each, size_t limit) {
   if (PassesWhole(target, each, limit)) return limit;
-  size_t good = 1, bad = limit;
+  size_t good = 1;
+  size_t bad = limit;
   while (bad - good > 2) {
     const size_t middle = (good + bad) / 2;
     (PassesWhole(target, each, middle) ? good : bad) = middle;
@@ -54,9 +69,12 @@ size_t LongestBurst(const BoardTarget& target, Nanos each, size_t limit) {
   return good;
 }
 
+// A label's flash word in avra's map file.
 uint32_t LabelWord(const std::string& map_file, const std::string& label) {
   std::ifstream map(map_file);
-  std::string name, kind, address;
+  std::string name;
+  std::string kind;
+  std::string address;
   while (map >> name >> kind >> address) {
     std::string rest;
     std::getline(map, rest);
@@ -65,30 +83,58 @@ uint32_t LabelWord(const std::string& map_file, const std::string& label) {
   return 0;
 }
 
+// The longest run of the capture interrupt over a NEC frame.
+uint64_t CaptureInterruptCycles(const BoardTarget& target) {
+  std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
+  const std::string map =
+      std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(target.name) + ".map";
+  board->MeasureSpan(LabelWord(map, "capture_isr"), LabelWord(map, "capture_done"));
+  const Played played[] = {{milliseconds(10), kNecFrame}};
+  Play(*board, played, milliseconds(100));
+  return board->LongestSpan() + 5;  // the out and the reti after capture_done
+}
+
+// The decoder, taught a NEC key as irdump would teach it.
+void DecoderFigures(const BoardTarget& target) {
+  const std::unique_ptr<ProgramTables> tables =
+      Analysed(Measured(target, kNecFrame, milliseconds(300)), kIrdump.counts);
+  const fs::path folder =
+      fs::temp_directory_path() / ("irdump-figures-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  MemoryDevice screen(100);
+  WriteTableFile(*tables, kIrdump.table_file, screen, (folder / "IR_Dump.asm").string());
+  const std::string hex = AssembleDecoder(target, folder, true);
+  const std::string map = (folder / "decoder.map").string();
+  std::unique_ptr<SimulatedBoard> board = LoadBoard(target, hex);
+  if (board) {
+    const Played played[] = {{milliseconds(300), kNecFrame}};
+    board->MeasureSpan(LabelWord(map, "classify"), LabelWord(map, "classified"));
+    Play(*board, played, milliseconds(300));
+    const uint64_t classify = board->LongestSpan() + 4;  // the ret
+    board->MeasureSpan(LabelWord(map, "take_value"), LabelWord(map, "decode_loop"));
+    Play(*board, played, milliseconds(300));
+    std::printf(
+        "decoder %s, a NEC key: at most %llu cycles to classify a duration, %llu from "
+        "taking it from the FIFO to looking at the FIFO again\n",
+        std::string(target.name).c_str(), static_cast<unsigned long long>(classify),
+        static_cast<unsigned long long>(board->LongestSpan()));
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   for (const BoardTarget& target : BoardTargets()) {
-    std::printf("%s: largest duration error %.2f counts; back-to-back 64 us durations "
-                "without loss: %zu; 450 us durations without loss: %zu (of at most 20000)\n",
-                std::string(target.name).c_str(), LargestError(target),
-                LongestBurst(target, microseconds(64), 4000),
-                LongestBurst(target, microseconds(450), 20000));
-  }
-  if (argc == 3) {
-    const BoardTarget target = *FindBoardTarget("atmega328p-16mhz");
-    std::unique_ptr<SimulatedBoard> board = LoadBoard(target, argv[1]);
-    board->MeasureSpan(LabelWord(argv[2], "classify"), LabelWord(argv[2], "classified"));
-    const Played played[] = {{std::chrono::milliseconds(300),
-                              FrameDurations(Coding::kNec, KeyCode{7, 0x21, false})}};
-    Play(*board, played, std::chrono::milliseconds(300));
-    const uint64_t classify = board->LongestSpan();
-    board->MeasureSpan(LabelWord(argv[2], "take_value"), LabelWord(argv[2], "decode_loop"));
-    Play(*board, played, std::chrono::milliseconds(300));
-    std::printf("decoder (%s): at most %llu cycles to classify a duration, %llu from taking it "
-                "to the next look at the FIFO\n",
-                std::string(target.name).c_str(), static_cast<unsigned long long>(classify),
-                static_cast<unsigned long long>(board->LongestSpan()));
+    std::printf(
+        "%s: largest duration error %.2f counts; back-to-back 64 us durations "
+        "without loss: %zu; 450 us durations without loss: %zu (of at most 20000); "
+        "capture interrupt at most %llu cycles\n",
+        std::string(target.name).c_str(), LargestError(target),
+        LongestBurst(target, microseconds(64), 4000),
+        LongestBurst(target, microseconds(450), 20000),
+        static_cast<unsigned long long>(CaptureInterruptCycles(target)));
+    DecoderFigures(target);
   }
   return 0;
 }

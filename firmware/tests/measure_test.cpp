@@ -19,8 +19,8 @@ using std::chrono::seconds;
 
 // What irdump shows closest to the played time, capped as the board caps it.
 uint16_t ExpectedCount(Nanos duration) {
-  const int64_t count = (duration.count() - kTimeOffsetNanoseconds + kNanosecondsPerCount / 2) /
-                        kNanosecondsPerCount;
+  const int64_t count =
+      (duration.count() - kTimeOffsetNanoseconds + kNanosecondsPerCount / 2) / kNanosecondsPerCount;
   return static_cast<uint16_t>(std::min<int64_t>(count, kLongestDuration));
 }
 
@@ -172,7 +172,6 @@ TEST_P(MeasureTest, AnOverflowDropsTheRestOfTheTransmissionAndLightsTheLed) {
   EXPECT_NEAR(got[1], ExpectedCount(microseconds(9000)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(BoardTargets()),
-                         TargetName);
+INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(BoardTargets()), TargetName);
 
 }  // namespace

@@ -47,6 +47,8 @@ TEST(OptionsTest, BurstAndReplayChooseTheirTrigger) {
   EXPECT_EQ(burst.error, "");
   EXPECT_EQ(burst.options.trigger, Trigger::kBurst);
   EXPECT_EQ(burst.options.burst, 150);
+  EXPECT_EQ(burst.options.board, "");
+  EXPECT_EQ(Parse({"--board", "atmega8-8mhz", "--every", "2"}).options.board, "atmega8-8mhz");
   const ParsedOptions replay =
       Parse({"--format", "c-array", "--replay", "cap.txt", "--port", "3", "--signal=rawData"});
   EXPECT_EQ(replay.error, "");
@@ -99,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--every wants seconds from 0.05 to 86400 (up to three decimals), not '1.2345'"},
         BadCase{{"--burst", "0"}, "--burst wants a whole number from 1 to 10000, not '0'"},
         BadCase{{"--replay="}, "--replay wants a file name"},
+        BadCase{{"--board="}, "--board wants a target such as atmega328p-16mhz"},
         BadCase{{"--every", "1", "--burst", "3"},
                 "choose only one of --every, --burst and --replay"},
         BadCase{{"--format", "pulse"}, "--format applies only to --replay"},
