@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,7 +31,16 @@ int main(int, char** argv) {
   }
   std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
   screen.SetKeyListener([&port] { port->WakeUp(); });
-  const int exit_code = RunMainLoop(tables, screen, *port, kVariant);
+  // Why a port did not open goes to standard error too, unless that would
+  // write over the screen.
+  OpenFailureReport report;
+  if (!presenter->DrawsOnStandardError()) {
+    report = [&title](const std::string& reason) {
+      std::fprintf(stderr, "%s: %s\n", title.c_str(), reason.c_str());
+    };
+  }
+  const int exit_code = RunMainLoop(tables, screen, *port, kVariant, kTableFileName,
+                                    std::chrono::steady_clock::now, report);
   screen.SetKeyListener({});
   presenter.reset();  // the window closes at once, the terminal is restored
   return exit_code;

@@ -37,13 +37,15 @@ enum class CaptureEnd { SpaceBar, Escape };
 class MainLoop {
  public:
   MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
-           const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock)
+           const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock,
+           const OpenFailureReport& report)
       : tables_(tables),
         screen_(screen),
         port_(port),
         variant_(variant),
         table_file_(std::move(table_file)),
-        clock_(clock) {}
+        clock_(clock),
+        report_(report) {}
 
   int Run() {
     if (variant_.fixed_tolerance) tables_.Tolerance = *variant_.fixed_tolerance;
@@ -82,6 +84,8 @@ class MainLoop {
         "COM" + DecimalText(tables_.PortNumber) + std::string(kPortSettings);
     if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
+      const std::string reason = port_.OpenFailure();
+      if (report_ && !reason.empty()) report_(reason);
       return false;
     }
     WriteText(screen_, kCaptureHint, Separator::LineBreak);
@@ -131,6 +135,7 @@ class MainLoop {
   const ProgramVariant variant_;
   const std::string table_file_;
   const MainLoopClock clock_;
+  const OpenFailureReport report_;
   std::chrono::steady_clock::time_point last_key_look_;
   // A failed read leaves the byte as it was.
   uint8_t high_byte_ = 0;
@@ -141,6 +146,6 @@ class MainLoop {
 
 int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file,
-                const MainLoopClock& clock) {
-  return MainLoop(tables, screen, port, variant, table_file, clock).Run();
+                const MainLoopClock& clock, const OpenFailureReport& report) {
+  return MainLoop(tables, screen, port, variant, table_file, clock, report).Run();
 }

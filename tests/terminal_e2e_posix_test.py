@@ -61,6 +61,26 @@ class Prompts(OnTheTerminal, unittest.TestCase):
                 run.screen.wait_for(CAPTURE_MESSAGE)
                 self.assertEqual(run.screen.rows()[0], CAPTURE_MESSAGE)
 
+    def test_standard_error_away_from_the_screen_learns_why_a_port_did_not_open(self):
+        def with_errors_to_a_file(command, cwd, env):
+            return TmuxScreen(command + ["2>" + os.path.join(cwd, "errors.txt")], cwd, env)
+
+        with Run("irdump", screen_factory=with_errors_to_a_file) as run:
+            os.remove(run.micro.link)
+            os.symlink("/nonexistent/ttyUSB9", run.micro.link)
+            run.screen.wait_for(PORT_PROMPT)
+            run.screen.answer(str(run.port))
+            run.screen.wait_for(TOLERANCE_PROMPT)
+            run.screen.answer("6")
+            run.screen.wait_for(OPEN_FAILED)
+            # The screen is as it always was.
+            self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
+            errors = os.path.join(run.workdir, "errors.txt")
+            wait_until(lambda: os.path.getsize(errors) > 0, what="the reason")
+            with open(errors) as f:
+                self.assertEqual(f.read(), "irdump: COM7 (%s, a link to /nonexistent/ttyUSB9): "
+                                 "No such file or directory\n" % run.micro.link)
+
     def test_irdump_refuses_a_tolerance_the_clustering_cannot_use(self):
         with self.start("irdump") as run:
             run.screen.wait_for(PORT_PROMPT)

@@ -1,5 +1,7 @@
 #include "capture/serial/serial_calls_posix.h"
 
+#include "capture/serial/port_holders_posix.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -21,6 +23,9 @@ int SerialCalls::SetExclusive(int fd, bool exclusive) {
 ssize_t SerialCalls::Read(int fd, void* buffer, size_t size) { return read(fd, buffer, size); }
 int SerialCalls::Poll(pollfd* fds, nfds_t count, int timeout_ms) {
   return poll(fds, count, timeout_ms);
+}
+std::optional<std::string> SerialCalls::OtherHolder(const char* path) {
+  return FindPortHolder(path);
 }
 
 SerialCalls& SystemSerialCalls() {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "capture/serial/serial_port.h"
 
@@ -30,6 +32,8 @@ class SerialCalls {
   virtual int SetExclusive(int fd, bool exclusive);        // ioctl TIOCEXCL, TIOCNXCL
   virtual ssize_t Read(int fd, void* buffer, size_t size);
   virtual int Poll(pollfd* fds, nfds_t count, int timeout_ms);
+  // Another program that uses the device, named for a person (FindPortHolder).
+  virtual std::optional<std::string> OtherHolder(const char* path);
 };
 
 // The calls of the system itself.

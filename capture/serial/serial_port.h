@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // The serial port layer: one port open at a time, polled by the main loop.
@@ -16,6 +17,10 @@ class SerialPort {
   // Reads one byte; false (and `byte` unchanged) when none could be read.
   virtual bool ReadByte(uint8_t& byte) = 0;
   virtual void ClosePort() = 0;
+  // Why the last OpenPort failed, for a person: the port, the device it
+  // maps to, the system's reason and, where there is one, the remedy.
+  // Empty after an open that succeeded, or when nothing is known.
+  virtual std::string OpenFailure() const { return {}; }
   // Sleeps until a received byte may be waiting or WakeUp() was called.
   // Never waits on the port alone, and never spins on a port that hung up.
   virtual void WaitForInput() = 0;

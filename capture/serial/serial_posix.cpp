@@ -9,8 +9,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <span>
 #include <utility>
 
@@ -143,22 +146,64 @@ void HoldModemLinesOff(SerialCalls& calls, int fd) {
   calls.ClearModemLines(fd, TIOCM_DTR | TIOCM_RTS);
 }
 
+// What a person can do about the usual reason a device does not open.
+std::string WithRemedy(int error) {
+  std::string reason = std::strerror(error);
+  if (error == EACCES) {
+    reason += "; to use serial ports, join the dialout group: sudo adduser $USER dialout, "
+              "then log in again";
+  } else if (error == EBUSY) {
+    reason += " (another program has it open)";
+  }
+  return reason;
+}
+
+// Opens the device of a port with its line settings; on failure says why in `failure`.
 UniqueFd OpenLine(SerialCalls& calls, const std::filesystem::path& device_path,
-                  const PortSettings& settings, speed_t speed) {
-  if (device_path.empty()) return UniqueFd(calls);
+                  const PortSettings& settings, speed_t speed, std::string& failure) {
   // No controlling terminal, and no wait for the carrier.
   UniqueFd device(calls,
                   calls.Open(device_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!device.valid() || !calls.IsTerminal(device.get())) return UniqueFd(calls);
-  // A device that another serial program holds is in use: they lock it so.
-  if (calls.Lock(device.get(), LOCK_EX | LOCK_NB) != 0) return UniqueFd(calls);
-  if (!ApplyLineSettings(calls, device.get(), settings, speed)) return UniqueFd(calls);
+  if (!device.valid()) {
+    failure = WithRemedy(errno);
+    return UniqueFd(calls);
+  }
+  if (!calls.IsTerminal(device.get())) {
+    failure = "not a serial port";
+    return UniqueFd(calls);
+  }
+  // A device that another serial program holds is in use: they lock it so,
+  // leave a lock file, or merely keep it open.
+  if (calls.Lock(device.get(), LOCK_EX | LOCK_NB) != 0) {
+    failure = "in use: another program holds a lock on it";
+    return UniqueFd(calls);
+  }
+  if (const std::optional<std::string> holder = calls.OtherHolder(device_path.c_str())) {
+    failure = "in use by " + *holder;
+    return UniqueFd(calls);
+  }
+  if (!ApplyLineSettings(calls, device.get(), settings, speed)) {
+    failure = "the device does not take the line settings";
+    return UniqueFd(calls);
+  }
   HoldModemLinesOff(calls, device.get());
   // Keep out programs that open the device without locking it; undone on close.
   calls.SetExclusive(device.get(), true);
   // Discard what arrived before the port was opened.
   calls.Flush(device.get(), TCIFLUSH);
   return device;
+}
+
+// "COM3 (/dev/ttyS2)", or with the link that names the device
+// "COM3 (/home/me/.config/irdump/COM3, a link to /dev/ttyUSB0)".
+std::string PortAndDevice(uint32_t number, const std::filesystem::path& device_path) {
+  std::string text = "COM" + std::to_string(number) + " (" + device_path.string();
+  std::error_code error;
+  if (std::filesystem::is_symlink(device_path, error)) {
+    const std::filesystem::path target = std::filesystem::read_symlink(device_path, error);
+    if (!error) text += ", a link to " + target.string();
+  }
+  return text + ")";
 }
 
 enum class ReadResult { kBytes, kNothing, kFailed };
@@ -192,13 +237,23 @@ class PosixSerialPort final : public SerialPort {
 
   int OpenPort(std::string_view port_spec) override {
     ClosePort();
+    failure_.clear();
     const std::optional<PortSettings> settings = ParsePortSpec(port_spec);
-    if (!settings) return 1;
+    if (!settings) {
+      failure_ = std::string(port_spec.substr(0, port_spec.find(':'))) +
+                 ": no such port; the port numbers start at 1";
+      return 1;
+    }
     const std::optional<speed_t> speed = SpeedCode(settings->speed);
-    if (!speed) return 1;
-    device_ = OpenLine(calls_, DevicePathFromEnvironment(settings->number), *settings, *speed);
-    return device_.valid() ? 0 : 1;
+    const std::filesystem::path device_path = DevicePathFromEnvironment(settings->number);
+    std::string failure = "this system has no line speed of " + std::to_string(settings->speed);
+    if (speed) device_ = OpenLine(calls_, device_path, *settings, *speed, failure);
+    if (device_.valid()) return 0;
+    failure_ = PortAndDevice(settings->number, device_path) + ": " + failure;
+    return 1;
   }
+
+  std::string OpenFailure() const override { return failure_; }
 
   // Bytes are served from what one read took of everything the driver
   // held; the device is asked again only when they are used up.
@@ -249,6 +304,7 @@ class PosixSerialPort final : public SerialPort {
   WakeUpPipe wake_up_;
   UniqueFd device_{calls_};
   bool hung_up_ = false;
+  std::string failure_;
   std::array<uint8_t, kBufferSize> buffer_{};
   size_t next_ = 0;    // the next byte to serve
   size_t filled_ = 0;  // one past the last byte of the read

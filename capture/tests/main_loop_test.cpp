@@ -170,6 +170,24 @@ TEST_F(MainLoopTest, FailedOpenShowsTheMessageAboveTheNewPrompts) {
   EXPECT_EQ(Rows(screen_, 0, 2), (std::vector<std::string>{kCaptureHint, ""}));
 }
 
+TEST_F(MainLoopTest, AFailedOpenIsExplainedBesideTheScreen) {
+  for (int prompts = 0; prompts < 3; ++prompts) {
+    Answer("3");
+    Answer("6");
+  }
+  Keys({kEscape});
+  port_.ScriptFailedOpening("COM3 (/dev/ttyS2): Permission denied");
+  port_.ScriptFailedOpening();  // nothing known: nothing to report
+  port_.ScriptOpening();
+  std::vector<std::string> reports;
+
+  EXPECT_EQ(RunMainLoop(tables_, screen_, port_, kIrdump, table_file_.string(),
+                        [this] { return now_; },
+                        [&reports](const std::string& reason) { reports.push_back(reason); }),
+            0);
+  EXPECT_EQ(reports, std::vector<std::string>{"COM3 (/dev/ttyS2): Permission denied"});
+}
+
 TEST_F(MainLoopTest, ToleranceOutsideTheWorkingRangeIsAskedAgain) {
   Answer("3");
   Answer("0");

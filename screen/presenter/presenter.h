@@ -11,6 +11,9 @@
 class Presenter {
  public:
   virtual ~Presenter() = default;
+  // True when standard error is the terminal that the screen is drawn on,
+  // where a line written to it would land in the middle of the screen.
+  virtual bool DrawsOnStandardError() const { return false; }
 };
 
 // OpenTextScreen: opens the window titled `title` (the program's file name

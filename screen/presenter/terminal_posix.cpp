@@ -172,6 +172,12 @@ class TerminalPresenter final : public Presenter {
 
   ~TerminalPresenter() override { Shutdown(); }
 
+  // The screen is drawn on the controlling terminal (/dev/tty); only that
+  // one tells a process its foreground group.
+  bool DrawsOnStandardError() const override {
+    return isatty(STDERR_FILENO) == 1 && tcgetpgrp(STDERR_FILENO) != -1;
+  }
+
   // Stops both threads and gives the terminal back; the first call does it.
   void Shutdown() {
     std::call_once(shut_down_, [this] {

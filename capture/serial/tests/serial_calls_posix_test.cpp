@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +35,10 @@ class FakeDevice : public SerialCalls {
   static constexpr int kFd = 1000;
 
   int Open(const char*, int) override {
+    if (open_error != 0) {
+      errno = open_error;
+      return -1;
+    }
     ++opened;
     return kFd;
   }
@@ -40,8 +46,9 @@ class FakeDevice : public SerialCalls {
     ++closed;
     return 0;
   }
-  bool IsTerminal(int) override { return true; }
-  int Lock(int, int) override { return 0; }
+  bool IsTerminal(int) override { return terminal; }
+  int Lock(int, int) override { return locked_elsewhere ? -1 : 0; }
+  std::optional<std::string> OtherHolder(const char*) override { return other_holder; }
   int GetAttributes(int, termios& line) override {
     if (get_fails) return -1;
     line = line_;
@@ -77,6 +84,10 @@ class FakeDevice : public SerialCalls {
   static termios TakeAll(const termios&, const termios& requested) { return requested; }
 
   std::function<termios(const termios&, const termios&)> take = TakeAll;
+  int open_error = 0;
+  bool terminal = true;
+  bool locked_elsewhere = false;
+  std::optional<std::string> other_holder;
   bool get_fails = false;
   bool set_fails = false;
   short poll_events = 0;
@@ -203,6 +214,47 @@ TEST_F(SerialCallsTest, ADeviceThatTakesOnlyPartOfTheLineFailsTheOpen) {
     EXPECT_EQ(device.closed, device.opened) << c.name;
     EXPECT_FALSE(port->ByteWaiting()) << c.name;
   }
+}
+
+TEST_F(SerialCallsTest, AFailedOpenSaysWhyAndWhatHelps) {
+  const struct {
+    const char* name;
+    std::function<void(FakeDevice&)> make_fail;
+    std::string reason;
+  } cases[] = {
+      {"no permission", [](FakeDevice& d) { d.open_error = EACCES; },
+       "Permission denied; to use serial ports, join the dialout group: sudo adduser $USER "
+       "dialout, then log in again"},
+      {"no device", [](FakeDevice& d) { d.open_error = ENOENT; }, "No such file or directory"},
+      {"opened exclusively elsewhere", [](FakeDevice& d) { d.open_error = EBUSY; },
+       "Device or resource busy (another program has it open)"},
+      {"no terminal", [](FakeDevice& d) { d.terminal = false; }, "not a serial port"},
+      {"locked", [](FakeDevice& d) { d.locked_elsewhere = true; },
+       "in use: another program holds a lock on it"},
+      {"held", [](FakeDevice& d) { d.other_holder = "cat (process 12)"; },
+       "in use by cat (process 12)"},
+      {"settings refused", [](FakeDevice& d) { d.set_fails = true; },
+       "the device does not take the line settings"},
+  };
+  for (const auto& c : cases) {
+    FakeDevice device;
+    c.make_fail(device);
+    std::unique_ptr<SerialPort> port = MakePosixSerialPort(device, std::chrono::milliseconds(0));
+    EXPECT_EQ(port->OpenPort(kSpec), 1) << c.name;
+    const std::string failure = port->OpenFailure();
+    EXPECT_EQ(failure.rfind("COM7 (", 0), 0u) << failure;
+    EXPECT_TRUE(failure.ends_with("): " + c.reason)) << failure;
+    EXPECT_EQ(device.closed, device.opened) << c.name;
+  }
+  // A port number below 1 names no device at all.
+  FakeDevice device;
+  std::unique_ptr<SerialPort> port = MakePosixSerialPort(device, std::chrono::milliseconds(0));
+  EXPECT_EQ(port->OpenPort("COM0:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME"), 1);
+  EXPECT_EQ(port->OpenFailure(), "COM0: no such port; the port numbers start at 1");
+  EXPECT_EQ(device.opened, 0);
+  // An open that works leaves nothing to say.
+  EXPECT_EQ(port->OpenPort(kSpec), 0);
+  EXPECT_EQ(port->OpenFailure(), "");
 }
 
 TEST_F(SerialCallsTest, ClosingLetsOtherProgramsOpenTheDeviceAgain) {

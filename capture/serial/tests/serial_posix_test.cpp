@@ -1,14 +1,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -216,6 +221,38 @@ TEST_F(SerialPosixTest, ADeviceInUseDoesNotOpen) {
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
   EXPECT_NE(port_->OpenPort(kSpec), 0);
   close(holder);
+  EXPECT_EQ(port_->OpenPort(kSpec), 0);
+  port_->ClosePort();
+}
+
+TEST_F(SerialPosixTest, ADeviceThatAnotherProgramMerelyHasOpenDoesNotOpen) {
+  const pid_t cat = fork();
+  if (cat == 0) {
+    const int slave = open(pty_.slave_path().c_str(), O_RDONLY | O_NOCTTY);
+    if (slave < 0 || dup2(slave, 0) < 0) _exit(1);
+    execlp("cat", "cat", static_cast<char*>(nullptr));
+    _exit(1);
+  }
+  const std::string held_by = "cat (process " + std::to_string(cat) + ")";
+  const auto deadline = steady_clock::now() + std::chrono::seconds(10);
+  while (port_->OpenPort(kSpec) == 0 && steady_clock::now() < deadline) {
+    port_->ClosePort();  // cat has not opened it yet
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  EXPECT_TRUE(port_->OpenFailure().ends_with("): in use by " + held_by)) << port_->OpenFailure();
+  kill(cat, SIGKILL);
+  waitpid(cat, nullptr, 0);
+  EXPECT_EQ(port_->OpenPort(kSpec), 0);
+  port_->ClosePort();
+
+  // The lock file that terminal programs leave, where they leave it.
+  const std::filesystem::path lock_file =
+      "/run/lock/LCK.." + std::filesystem::path(pty_.slave_path()).filename().string();
+  if (!(std::ofstream(lock_file) << getppid() << "\n")) {
+    GTEST_SKIP() << "no lock folder to write in";
+  }
+  EXPECT_NE(port_->OpenPort(kSpec), 0);
+  std::filesystem::remove(lock_file);
   EXPECT_EQ(port_->OpenPort(kSpec), 0);
 }
 

@@ -23,6 +23,7 @@ int FakeSerialPort::OpenPort(std::string_view port_spec) {
     opening = std::move(openings_.front());
     openings_.pop_front();
   }
+  failure_ = opening.failure;
   if (opening.result != 0) return opening.result;
   open_ = true;
   input_.assign(opening.bytes.begin(), opening.bytes.end());

@@ -21,14 +21,17 @@ class FakeSerialPort : public SerialPort {
     int result = 0;
     std::vector<uint8_t> bytes;
     std::function<void()> on_close;
+    std::string failure;
   };
 
   explicit FakeSerialPort(TextScreen& screen) : screen_(screen) {}
 
   void ScriptOpening(std::vector<uint8_t> bytes = {}, std::function<void()> on_close = {}) {
-    openings_.push_back({0, std::move(bytes), std::move(on_close)});
+    openings_.push_back({0, std::move(bytes), std::move(on_close), {}});
   }
-  void ScriptFailedOpening() { openings_.push_back({1, {}, {}}); }
+  void ScriptFailedOpening(std::string failure = {}) {
+    openings_.push_back({1, {}, {}, std::move(failure)});
+  }
   void ScriptWait(std::function<void()> step) { waits_.push_back(std::move(step)); }
   // Bytes arriving on the line; they are lost while the port is closed.
   void Deliver(const std::vector<uint8_t>& bytes);
@@ -37,6 +40,7 @@ class FakeSerialPort : public SerialPort {
   bool ByteWaiting() override;
   bool ReadByte(uint8_t& byte) override;
   void ClosePort() override;
+  std::string OpenFailure() const override { return failure_; }
   void WaitForInput() override;
   void WakeUp() override {}
 
@@ -51,6 +55,7 @@ class FakeSerialPort : public SerialPort {
   std::deque<uint8_t> input_;
   std::function<void()> on_close_;
   std::vector<std::string> specs_;
+  std::string failure_;
   bool open_ = false;
   int close_count_ = 0;
 };
