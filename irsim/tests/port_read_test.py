@@ -6,6 +6,7 @@ import fcntl
 import os
 import select
 import shutil
+import subprocess
 import sys
 import tempfile
 import termios
@@ -14,7 +15,9 @@ import tty
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import irdump_testing  # noqa: E402
 from irdump_testing import wait_until  # noqa: E402
+import irsim_driver  # noqa: E402
 from irsim_driver import Irsim, find_irsim  # noqa: E402
 
 PROGRAM = None
@@ -137,20 +140,31 @@ class ReplayTest(IrsimPortCase):
             self.irsim.wait_for_line('COM5 closed')
 
 
-def run_as_nobody_if_root():
+def run_as_nobody_if_root(build_dir):
     """Starts this script again as nobody when run as root; returns its exit code,
-    or None when the tests should run in this process."""
+    or None when the tests should run in this process. Nobody may not be able to
+    enter the checkout or the build folder (a clone in a private folder), so the
+    script, what it imports and irsim are copied to a folder of their own first."""
     python = shutil.which('python3', path='/usr/bin:/bin')
     setpriv = shutil.which('setpriv')
     if os.geteuid() != 0 or not python or not setpriv:
         return None
-    command = [setpriv, '--reuid=%d' % NOBODY, '--regid=%d' % NOBODY, '--clear-groups',
-               python, os.path.abspath(__file__), os.path.abspath(sys.argv[1])]
-    return os.spawnv(os.P_WAIT, setpriv, command)
+    staging = tempfile.mkdtemp(prefix='irsim-port-read-')
+    try:
+        os.chmod(staging, 0o755)
+        for module in (__file__, irsim_driver.__file__, irdump_testing.__file__):
+            shutil.copy(module, staging)
+        shutil.copy2(find_irsim(build_dir), staging)
+        command = [setpriv, '--reuid=%d' % NOBODY, '--regid=%d' % NOBODY, '--clear-groups',
+                   python, os.path.join(staging, os.path.basename(__file__)), staging]
+        env = dict(os.environ, PYTHONPATH=staging)
+        return subprocess.run(command, cwd=staging, env=env).returncode
+    finally:
+        shutil.rmtree(staging, ignore_errors=True)
 
 
 if __name__ == '__main__':
-    code = run_as_nobody_if_root()
+    code = run_as_nobody_if_root(sys.argv[1])
     if code is not None:
         sys.exit(code)
     PROGRAM = find_irsim(sys.argv[1])
