@@ -1,7 +1,7 @@
 // The serial port on the Windows serial driver. The handle is opened for
 // overlapped input and output so that the wait for a byte can sleep in one
-// WaitForMultipleObjects on the driver's receive event and on the wake-up
-// event that the screen raises when it queues a key.
+// WaitForMultipleObjects on a one-byte read that waits for the line and on
+// the wake-up event that the screen raises when it queues a key.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -15,8 +15,9 @@
 
 namespace {
 
-// How often a port whose driver gives no receive event is asked for bytes:
-// the driver's queue holds far more than the 38 bytes that come meanwhile.
+// How often a port whose reads never wait (its driver's time-outs end them
+// at once) is asked for bytes: the driver's queue holds far more than the
+// 38 bytes that come meanwhile.
 constexpr DWORD kPollPeriodMs = 10;
 
 // An event handle that closes itself.
@@ -141,12 +142,16 @@ class WindowsSerialPort final : public SerialPort {
     ClosePort();
     const std::optional<PortSettings> settings = ParsePortSpec(port_spec);
     if (!settings || !OpenComm(driver_, *settings)) return 1;
-    receive_events_ = SetCommMask(driver_.handle(), EV_RXCHAR) != 0;
+    reads_wait_ = true;
     return 0;
   }
 
+  // The byte that a waiting read took counts as waiting.
   bool ByteWaiting() override {
     if (!Watched()) return false;
+    CollectWaitingRead();
+    if (has_taken_byte_) return true;
+    if (read_running_ || hung_up_) return false;
     DWORD errors = 0;
     COMSTAT status{};
     if (!ClearCommError(driver_.handle(), &errors, &status)) {
@@ -158,44 +163,51 @@ class WindowsSerialPort final : public SerialPort {
 
   bool ReadByte(uint8_t& byte) override {
     if (!Watched()) return false;
-    OVERLAPPED read{};
-    read.hEvent = read_done_.get();
-    uint8_t received = 0;
+    if (has_taken_byte_) {
+      has_taken_byte_ = false;
+      byte = taken_byte_;
+      return true;
+    }
+    if (read_running_) return false;
     DWORD count = 0;
-    if (!ReadFile(driver_.handle(), &received, 1, &count, &read)) {
-      // A byte waits, so the read ends at once even when it went pending.
-      if (GetLastError() != ERROR_IO_PENDING ||
-          !GetOverlappedResult(driver_.handle(), &read, &count, TRUE)) {
-        hung_up_ = true;
-        return false;
-      }
+    // A byte waits, so the read ends at once even when it went pending.
+    if (!StartRead(count) || (read_running_ && !FinishRead(TRUE, count))) {
+      hung_up_ = true;
+      return false;
     }
     if (count != 1) return false;
-    byte = received;
+    byte = read_buffer_;
     return true;
   }
 
   void ClosePort() override {
     if (driver_.handle() == INVALID_HANDLE_VALUE) return;
-    EndEventWait();
+    if (read_running_) {
+      // The driver must be done with the read's OVERLAPPED before it goes.
+      CancelIo(driver_.handle());
+      DWORD unused = 0;
+      FinishRead(TRUE, unused);
+    }
     driver_.Close();
+    has_taken_byte_ = false;
     hung_up_ = false;
   }
 
-  // A port that has gone refuses the driver's calls; from then on only the
-  // wake-up event is waited on, so the loop above cannot spin. A driver that
-  // gives no receive event (wine's on a pseudo-terminal ends every wait at
-  // once, with no event) is asked again every few milliseconds instead.
+  // A port that has gone fails its read; from then on only the wake-up
+  // event is waited on, so the loop above cannot spin.
   void WaitForInput() override {
     if (!Watched()) {
       WaitForSingleObject(wake_up_.get(), wait_limit_ms_);
-    } else if (!receive_events_ || !StartEventWait()) {
+      return;
+    }
+    if (has_taken_byte_ || !StartWaitingRead()) return;
+    if (!reads_wait_) {
       WaitForSingleObject(wake_up_.get(), std::min(kPollPeriodMs, wait_limit_ms_));
-    } else if (!ByteWaiting()) {  // a byte that came before the wait began raises no event
-      const HANDLE waits[2] = {wake_up_.get(), event_done_.get()};
-      if (WaitForMultipleObjects(2, waits, FALSE, wait_limit_ms_) == WAIT_OBJECT_0 + 1) {
-        FinishEventWait();
-      }
+      return;
+    }
+    const HANDLE waits[2] = {wake_up_.get(), read_done_.get()};
+    if (WaitForMultipleObjects(2, waits, FALSE, wait_limit_ms_) == WAIT_OBJECT_0 + 1) {
+      CollectWaitingRead();
     }
   }
 
@@ -204,54 +216,75 @@ class WindowsSerialPort final : public SerialPort {
  private:
   bool Watched() const { return driver_.handle() != INVALID_HANDLE_VALUE && !hung_up_; }
 
-  // Starts waiting for the receive event unless a wait is running already;
-  // false when the driver refuses it.
-  bool StartEventWait() {
-    if (event_wait_running_) return true;
-    event_wait_ = OVERLAPPED{};
-    event_wait_.hEvent = event_done_.get();
-    ResetEvent(event_done_.get());
-    events_ = 0;
-    if (!WaitCommEvent(driver_.handle(), &events_, &event_wait_) &&
-        GetLastError() != ERROR_IO_PENDING) {
-      receive_events_ = false;
-      return false;
-    }
-    // Done at once or later: the event is raised either way.
-    event_wait_running_ = true;
+  // Starts a one-byte read; false when the driver refuses it. `count` is
+  // the bytes read when it ended at once; otherwise it runs on.
+  bool StartRead(DWORD& count) {
+    read_ = OVERLAPPED{};
+    read_.hEvent = read_done_.get();
+    ResetEvent(read_done_.get());
+    count = 0;
+    if (ReadFile(driver_.handle(), &read_buffer_, 1, &count, &read_)) return true;
+    if (GetLastError() != ERROR_IO_PENDING) return false;
+    read_running_ = true;
     return true;
   }
 
-  // A wait that ended without the receive event tells of a driver that
-  // does not give it.
-  void FinishEventWait() {
-    DWORD unused = 0;
-    const bool ended = GetOverlappedResult(driver_.handle(), &event_wait_, &unused, FALSE) != 0;
-    if (!ended && GetLastError() == ERROR_IO_INCOMPLETE) return;
-    event_wait_running_ = false;
-    if (!ended || (events_ & EV_RXCHAR) == 0) receive_events_ = false;
+  // Ends the running read, waiting for it when `wait`; false while it still
+  // runs (and `wait` is false) and when it failed.
+  bool FinishRead(BOOL wait, DWORD& count) {
+    count = 0;
+    if (!GetOverlappedResult(driver_.handle(), &read_, &count, wait)) {
+      if (GetLastError() == ERROR_IO_INCOMPLETE) return false;
+      read_running_ = false;
+      hung_up_ = true;
+      return false;
+    }
+    read_running_ = false;
+    return true;
   }
 
-  // The driver must be done with the wait's OVERLAPPED before it goes.
-  void EndEventWait() {
-    if (!event_wait_running_) return;
-    CancelIo(driver_.handle());
-    DWORD unused = 0;
-    GetOverlappedResult(driver_.handle(), &event_wait_, &unused, TRUE);
-    event_wait_running_ = false;
+  // Unless one runs, starts the read that waits for the next byte; false
+  // when the wait is over already (a byte was taken, or the port failed).
+  bool StartWaitingRead() {
+    if (read_running_) return true;
+    DWORD count = 0;
+    if (!StartRead(count)) {
+      hung_up_ = true;
+      return false;
+    }
+    if (read_running_) return true;
+    TakeRead(count);
+    return !has_taken_byte_;
+  }
+
+  void CollectWaitingRead() {
+    DWORD count = 0;
+    if (read_running_ && FinishRead(FALSE, count)) TakeRead(count);
+  }
+
+  // A read that ends without a byte shows that the driver's time-outs end
+  // reads at once; the port is then asked every few milliseconds instead.
+  void TakeRead(DWORD count) {
+    if (count == 1) {
+      taken_byte_ = read_buffer_;
+      has_taken_byte_ = true;
+    } else {
+      reads_wait_ = false;
+    }
   }
 
   const DWORD wait_limit_ms_;
   // Auto-reset: a raise while nobody waits ends the next wait at once.
   UniqueEvent wake_up_{false, false};
-  UniqueEvent event_done_{true, false};
   UniqueEvent read_done_{true, false};
   Win32CommDriver driver_;
-  OVERLAPPED event_wait_{};
-  DWORD events_ = 0;
-  bool event_wait_running_ = false;
-  // Whether the driver ends a WaitCommEvent when a byte comes.
-  bool receive_events_ = false;
+  OVERLAPPED read_{};
+  uint8_t read_buffer_ = 0;
+  bool read_running_ = false;
+  uint8_t taken_byte_ = 0;
+  bool has_taken_byte_ = false;
+  // Whether a read waits for a byte, as it does with the time-outs off.
+  bool reads_wait_ = true;
   bool hung_up_ = false;
 };
 
