@@ -5,8 +5,10 @@ programs must give the same screens and the same IR_Dump.asm bytes as the
 Linux programs."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -114,6 +116,16 @@ class WindowUnderWine(UnderWine, unittest.TestCase):
             wait_until(lambda: self.window_size(run) == (800, 600), what="the window again")
             wait_until(lambda: run.screen.rows() == rows, what="the same screen")
             self.assertIn(CAPTURE_MESSAGE, rows)
+
+    def test_without_a_window_the_program_says_so_and_ends_with_1(self):
+        workdir = tempfile.mkdtemp(prefix="irdump-wine-")
+        try:
+            code, output = SESSION.run_without_display(
+                os.path.join(WINDOWS_BUILD, "irdump.exe"), workdir)
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
+        self.assertEqual(code, 1)
+        self.assertIn("irdump: no window could be opened", output)
 
     @staticmethod
     def window_size(run):

@@ -47,8 +47,7 @@ class WineSession:
                 self._run("wine", "reg", "add", r"HKLM\Software\Wine\Ports", "/v", f"COM{port}",
                           "/d", self.port_link(port), "/f")
             # The server maps the ports when it starts.
-            self._stop_server()
-            self._run("wineserver", "--persistent")
+            self._restart_server()
         except BaseException:
             self.close()
             raise
@@ -68,6 +67,27 @@ class WineSession:
         return subprocess.Popen(["wine", exe], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=log, stderr=subprocess.STDOUT)
 
+    def run_without_display(self, exe, cwd, timeout=60):
+        """Runs `exe` as the first process of a server session without
+        DISPLAY, so that it can open no window; returns its exit code and
+        its output. The session has its display again afterwards."""
+        self._stop_server()
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        output = os.path.join(cwd, "output.txt")
+        try:
+            with open(output, "w") as log:
+                code = subprocess.run(["wine", exe], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                      stdout=log, stderr=subprocess.STDOUT,
+                                      timeout=timeout).returncode
+        finally:
+            self._restart_server()
+        with open(output) as log:
+            return code, log.read()
+
+    def _restart_server(self):
+        self._stop_server()
+        self._run("wineserver", "--persistent")
+
     def _run(self, *command, timeout=120):
         subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, stdout=self.log,
                        stderr=subprocess.STDOUT, check=True, timeout=timeout)
@@ -84,6 +104,9 @@ class WineSession:
         finally:
             self.xvfb.close()
             self.log.close()
+            # Wine's prefix takes hundreds of megabytes; its log stays.
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            shutil.rmtree(self.ports_dir, ignore_errors=True)
 
 
 class WineProgram(ProgramWindow):
