@@ -7,5 +7,6 @@ ExternalProject_Add(windows_programs
   BINARY_DIR ${CMAKE_BINARY_DIR}/windows
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
              -DCMAKE_BUILD_TYPE=Release -DIRDUMP_WERROR=${IRDUMP_WERROR}
+             -DIRDUMP_WINDOW_PROBE=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")

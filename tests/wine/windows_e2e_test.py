@@ -10,17 +10,22 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from pathlib import Path
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path[:0] = [os.path.join(ROOT, "tests"), os.path.join(ROOT, "screen", "presenter", "tests")]
 
 import terminal_e2e_posix_test as cases  # noqa: E402
+import window_sdl_test as window_cases  # noqa: E402
 from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, PORT_PROMPT,  # noqa: E402
                         SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen,
                         raw_counts_for_stored, wait_until)
 from irdump_testing import send_close_request  # noqa: E402
+from window_screen import find_window  # noqa: E402
 from wine_session import WineProgram, WineSession  # noqa: E402
 
 WINDOWS_BUILD = os.path.join(BUILD_DIR, "windows")
+WINDOW_PROBE = os.path.join(WINDOWS_BUILD, "window_windows_probe.exe")
 SESSION = None
 
 
@@ -133,6 +138,52 @@ class WindowUnderWine(UnderWine, unittest.TestCase):
                                   env=run.screen.env, capture_output=True, text=True).stdout
         values = dict(line.split("=") for line in geometry.split())
         return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+
+class GdiWindowUnderWine(window_cases.WindowTest):
+    """The window's own tests, on the GDI window of the Windows build: the
+    picture pixel for pixel, the key codes, the close request, full screen."""
+
+    # SDL's own: where it places the window, and its audio driver that
+    # writes the tone to a file.
+    test_window_title_place_and_size = None
+    test_beep_is_a_quarter_second_of_1000_hz = None
+
+    def setUp(self):
+        self.dir = Path(tempfile.mkdtemp(prefix="window_wine."))
+        self.probe = None
+        self.display = SESSION.display
+        self.env = dict(SESSION.env)
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        # The display is shared: the German layout must not outlive its test.
+        self.addCleanup(self.x, "setxkbmap", "-display", self.display, "us")
+        self.addCleanup(self.stop)
+
+    def start_probe(self, extra_env=None):
+        self.log = open(self.dir / "wine.log", "w")
+        self.addCleanup(self.log.close)
+        self.probe = SESSION.start(WINDOW_PROBE, str(self.dir), self.log,
+                                   "keys", self.TITLE, str(self.dir))
+        self.window = int(find_window(self.display, self.TITLE, timeout=30))
+        self.x("xdotool", "windowfocus", "--sync", str(self.window))
+
+    def stop(self):
+        if self.probe is not None and self.probe.poll() is None:
+            self.probe.kill()
+        if self.probe is not None:
+            self.probe.wait(timeout=10)
+        wait_until(lambda: not self.window_is_open(), 10, "the window to close")
+
+    def window_is_open(self):
+        return subprocess.run(["xdotool", "search", "--name", f"^{self.TITLE}$"], env=self.env,
+                              capture_output=True).returncode == 0
+
+    def finish_probe(self):
+        """Ctrl+Q ends the probe: it exits at once and the window is gone."""
+        self.x("xdotool", "key", "ctrl+q")
+        self.assertEqual(self.probe.wait(timeout=15), 0)
+        self.assertEqual((self.dir / "wine.log").read_bytes(), b"", "nothing goes to the output")
+        wait_until(lambda: not self.window_is_open(), 10, "the window to close")
 
 
 if __name__ == "__main__":

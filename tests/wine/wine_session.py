@@ -63,9 +63,9 @@ class WineSession:
                 os.unlink(link)
             os.symlink(os.path.join(config_home, "irdump", f"COM{port}"), link)
 
-    def start(self, exe, cwd, log):
-        return subprocess.Popen(["wine", exe], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=log, stderr=subprocess.STDOUT)
+    def start(self, exe, cwd, log, *arguments):
+        return subprocess.Popen(["wine", exe, *arguments], cwd=cwd, env=self.env,
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
 
     def run_without_display(self, exe, cwd, timeout=60):
         """Runs `exe` as the first process of a server session without
