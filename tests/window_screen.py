@@ -88,11 +88,13 @@ def decode_cell(pixels, row, column):
 
 
 def find_window(display, name, timeout=10.0):
+    """The window of that name once it is shown (a window not yet mapped has
+    no pixels to read)."""
     env = dict(os.environ, DISPLAY=display)
 
     def search():
-        result = subprocess.run(["xdotool", "search", "--name", f"^{name}$"], env=env,
-                                capture_output=True, text=True)
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                                env=env, capture_output=True, text=True)
         return result.stdout.split()[0] if result.returncode == 0 and result.stdout else None
     return wait_until(search, timeout, f"the window {name}")
 
