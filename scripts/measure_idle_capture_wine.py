@@ -73,7 +73,7 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     sys.argv = [sys.argv[0], build]  # the test support reads the build folder from here
-    sys.path[:0] = [str(ROOT / "tests"), str(ROOT / "tests" / "wine")]
+    sys.path[:0] = [str(ROOT / "tests"), str(ROOT / "tests" / "support"), str(ROOT / "tests" / "wine")]
     from irdump_e2e import Run
     from wine_session import WineProgram, WineSession
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -27,11 +28,15 @@ constexpr int kWidth = ScreenState::kWidth;
 constexpr int kHeight = ScreenState::kHeight;
 constexpr int kBands = ScreenState::kBands;
 constexpr int kBandHeight = ScreenState::kCellHeight;
-// The window looks for changes of the surface this often.
-constexpr UINT kWatchPeriodMs = 10;
-constexpr UINT_PTR kWatchTimer = 1;
+// A change is shown at once, unless the last repaint was less than this long
+// ago: then the changes that come meanwhile are shown together when it has
+// passed, so a flood of prints costs at most one repaint a period.
+constexpr std::chrono::milliseconds kFramePeriod{8};
+constexpr UINT_PTR kFrameTimer = 1;
 // Posted by the program's thread: the window closes.
 constexpr UINT kCloseMessage = WM_APP + 1;
+// Posted by the screen when what it shows changed.
+constexpr UINT kChangedMessage = WM_APP + 2;
 constexpr wchar_t kClassName[] = L"irdump text screen";
 // A caption with close, minimise and maximise buttons, no sizing border.
 constexpr DWORD kWindowStyle =
@@ -85,6 +90,7 @@ class GdiWindow final : public Presenter {
 
   ~GdiWindow() override {
     if (!thread_.joinable()) return;  // never opened
+    screen_.SetChangeListener({});
     screen_.SetBeeper({});
     PostMessageW(window_, kCloseMessage, 0, 0);
     thread_.join();
@@ -98,6 +104,10 @@ class GdiWindow final : public Presenter {
     if (result.get()) {
       beep_ = std::make_unique<WindowsBeep>();
       screen_.SetBeeper([this] { beep_->Sound(); });
+      // Called under the screen's lock: posting never waits.
+      screen_.SetChangeListener([this] { PostMessageW(window_, kChangedMessage, 0, 0); });
+      // What changed before the listener was there.
+      PostMessageW(window_, kChangedMessage, 0, 0);
       return true;
     }
     thread_.join();
@@ -136,7 +146,6 @@ class GdiWindow final : public Presenter {
     ShowWindow(window_, SW_SHOWNORMAL);
     SetForegroundWindow(window_);
     SetFocus(window_);
-    SetTimer(window_, kWatchTimer, kWatchPeriodMs, nullptr);
     return true;
   }
 
@@ -244,7 +253,12 @@ class GdiWindow final : public Presenter {
         return 0;
       case WM_SYSCOMMAND:
         return OnSystemCommand(window, message, w, l);
+      case kChangedMessage:
+        OnChanged();
+        return 0;
       case WM_TIMER:
+        KillTimer(window, kFrameTimer);
+        frame_timer_set_ = false;
         Refresh();
         return 0;
       case WM_ERASEBKGND:  // the paint covers everything
@@ -256,7 +270,7 @@ class GdiWindow final : public Presenter {
         DestroyWindow(window);
         return 0;
       case WM_DESTROY:
-        KillTimer(window, kWatchTimer);
+        if (frame_timer_set_) KillTimer(window, kFrameTimer);
         PostQuitMessage(0);
         return 0;
       default:
@@ -312,14 +326,29 @@ class GdiWindow final : public Presenter {
     InvalidateRect(window_, nullptr, FALSE);
   }
 
+  void OnChanged() {
+    if (frame_timer_set_) return;  // the timer shows this change too
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - last_refresh_);
+    if (since >= kFramePeriod) {
+      Refresh();
+    } else if (SetTimer(window_, kFrameTimer, static_cast<UINT>((kFramePeriod - since).count()),
+                        nullptr) != 0) {
+      frame_timer_set_ = true;
+    } else {
+      Refresh();
+    }
+  }
+
   // Copies the changed bands of the surface into the bitmap and asks for
-  // those to be painted; an unchanged surface costs a look at its flags.
+  // those to be painted.
   void Refresh() {
+    last_refresh_ = std::chrono::steady_clock::now();
     std::array<bool, kBands> changed{};
     bool any_changed = false;
     std::array<Rgb, 256> palette{};
     GdiFlush();  // GDI is done with the bitmap's memory
-    screen_.WithState([&](ScreenState& state) {
+    screen_.Present([&](ScreenState& state) {
       for (int band = 0; band < kBands; ++band) {
         if (!state.dirty_bands[band] && !first_refresh_) continue;
         state.dirty_bands[band] = false;
@@ -400,6 +429,8 @@ class GdiWindow final : public Presenter {
   HGDIOBJ old_bitmap_ = nullptr;
   uint8_t* pixels_ = nullptr;
   bool first_refresh_ = true;
+  std::chrono::steady_clock::time_point last_refresh_{};
+  bool frame_timer_set_ = false;
   bool palette_set_ = false;
   std::array<Rgb, 256> shown_palette_{};
   bool full_screen_ = false;
