@@ -129,6 +129,17 @@ TEST_P(MeasureTest, NothingIsSentWhileTheLineIsIdle) {
   EXPECT_LT(bytes.back().cycle, CyclesOf(*board_, milliseconds(3010)));
 }
 
+TEST_P(MeasureTest, MeasuresAFrameThatBeginsAMillisecondAfterTheStart) {
+  // An Arduino resets whenever the port is opened; the firmware is ready at once.
+  const std::vector<Nanos> frame = KeyHeld(Coding::kNec, 0);
+  const Played played[] = {{milliseconds(1), frame}};
+  Play(*board_, played, milliseconds(100));
+  const std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
+  ASSERT_EQ(got.size(), frame.size() + 1);
+  EXPECT_EQ(got[0], RestartAfter(seconds(10)));
+  ExpectCounts(got, 1, frame);
+}
+
 TEST_P(MeasureTest, ASpaceAtTheThresholdStartsANewTransmission) {
   const Nanos threshold = Nanos{kIdleThresholdCounts * kNanosecondsPerCount};
   const Nanos mark = microseconds(600);
