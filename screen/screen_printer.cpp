@@ -31,6 +31,7 @@ void ScrollUp(State& state, PrintOutcome& outcome) {
   std::fill_n(state.Cells().begin() + kLastRow * State::kColumns, State::kColumns,
               BlankCell(state));
   std::fill_n(state.dirty_bands.begin(), State::kRows, true);
+  ++state.scroll_count;
   ++outcome.scrolls;
 }
 

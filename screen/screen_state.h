@@ -41,6 +41,9 @@ struct ScreenState {
   static constexpr int kBufferRows = 2 * kRows;
   std::array<Cell, kBufferRows * kColumns> cell_buffer{};
   int first_row = 0;  // the buffer row of screen row 0
+  // Rows scrolled since the start, counting modulo 2^32: a presenter that
+  // keeps its picture can move it by the rows scrolled since it last looked.
+  uint32_t scroll_count = 0;
   // The colour of the pixel rows below the grid, which text never touches.
   uint8_t clear_colour = 0;
   // Bands whose pixels changed since a presenter last took them; the

@@ -112,7 +112,10 @@ class SdlWindow final : public Presenter {
     // The thread owns the promise: it still uses it while the result arrives here.
     thread_ = std::thread([this, promise = std::move(opened)]() mutable { Run(promise); });
     if (result.get()) {
-      screen_.SetChangeListener([this] { Wake(); });
+      // While the screen keeps changing the window looks by itself.
+      screen_.SetChangeListener([this] {
+        if (!looking_) Wake();
+      });
       screen_.SetBeeper([this] {
         ++beeps_;
         Wake();
@@ -161,8 +164,8 @@ class SdlWindow final : public Presenter {
     return true;
   }
 
-  // The frame holds the surface in the window's own pixel format, so that
-  // showing a band is a plain copy.
+  // The frame for full screen has the window's own pixel format, so that
+  // the colours map the same for both.
   bool CreateWindowAndFrame() {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWidth, kHeight, SDL_WINDOW_SHOWN);
@@ -193,7 +196,10 @@ class SdlWindow final : public Presenter {
 
   // Sleeps until an event comes: a desktop event, or the wake event when the
   // screen changed or a beep waits; a change that comes within a frame
-  // period of the last repaint waits for the period's end.
+  // period of the last repaint waits for the period's end. After a repaint
+  // that showed a change, the window looks again a frame period later by
+  // itself, without a wake event (one costs a round trip through the X
+  // server), until a look finds nothing new.
   void Loop() {
     while (!stop_) {
       SDL_Event event;
@@ -203,12 +209,16 @@ class SdlWindow final : public Presenter {
       }
       FinishEvents();
       if (const int beeps = beeps_.exchange(0); beeps > 0) Beep(beeps);
-      if ((change_waiting_ || present_needed_) && Clock::now() >= next_frame_) Repaint();
+      if ((change_waiting_ || present_needed_ || looking_) && Clock::now() >= next_frame_) {
+        // Cleared before the look, so that a change it misses wakes the window.
+        looking_ = false;
+        looking_ = Repaint();
+      }
     }
   }
 
   int WaitMs() const {
-    if (!change_waiting_ && !present_needed_) return kIdleWakeMs;
+    if (!change_waiting_ && !present_needed_ && !looking_) return kIdleWakeMs;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_frame_ - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
   }
@@ -280,30 +290,85 @@ class SdlWindow final : public Presenter {
     beep_->Sound(count);
   }
 
-  // Copies the cells of the changed rows under the lock; draws them and
-  // shows them outside it.
-  void Repaint() {
-    std::array<bool, kBands> changed{};
+  // Copies the cells of the changed rows under the lock; draws and shows
+  // them outside it. In the window the picture is drawn straight into the
+  // window's own frame buffer, and a scroll moves it there instead of
+  // drawing it anew, so that only rows whose cells differ from the ones
+  // shown are drawn; full screen draws into a frame of the surface's size and
+  // shows it scaled.
+  // True when a band had changed.
+  bool Repaint() {
+    std::array<bool, kBands> dirty{};
+    uint32_t scrolls = 0;
     screen_.Present([&](ScreenState& state) {
       for (int band = 0; band < kBands; ++band) {
         if (!state.dirty_bands[band] && !first_paint_) continue;
         state.dirty_bands[band] = false;
-        changed[band] = true;
+        dirty[band] = true;
         if (band < ScreenState::kRows) {
           const auto row = state.Cells().begin() + band * kColumns;
-          std::copy(row, row + kColumns, cells_.begin() + band * kColumns);
+          std::copy(row, row + kColumns, incoming_.begin() + band * kColumns);
         }
       }
       if (first_paint_) SetColours(state.palette);
       clear_colour_ = state.clear_colour;
+      scrolls = state.scroll_count - shown_scroll_count_;
+      shown_scroll_count_ = state.scroll_count;
     });
     first_paint_ = false;
     change_waiting_ = false;
     next_frame_ = Clock::now() + kFramePeriod;
+    const bool changed = std::find(dirty.begin(), dirty.end(), true) != dirty.end();
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (shown == nullptr) return changed;
+    const bool windowed = shown->w == kWidth && shown->h == kHeight;
+    SDL_Surface* canvas = windowed ? shown : frame_;
+    // A new frame buffer (the first paint, full screen and back, an expose)
+    // shows nothing yet.
+    const bool whole = present_needed_ || canvas != canvas_ || !windowed;
+    canvas_ = canvas;
+    present_needed_ = false;
+    const bool moved = !whole && scrolls > 0 && scrolls < ScreenState::kRows;
+    if (moved) MoveUp(canvas, static_cast<int>(scrolls));
+    std::array<bool, kBands> drawn{};
     for (int band = 0; band < kBands; ++band) {
-      if (changed[band]) DrawIntoFrame(band);
+      if (!(dirty[band] && AcceptRow(band)) && !whole) continue;
+      DrawBand(canvas, band);
+      drawn[band] = true;
     }
-    Show(changed);
+    if (!windowed) {
+      ShowScaled(shown);
+      return changed;
+    }
+    // A moved picture goes to the desktop whole.
+    if (moved) std::fill_n(drawn.begin(), ScreenState::kRows, true);
+    ShowBands(drawn);
+    return changed;
+  }
+
+  // Moves the text rows of the picture, and the cells they show, up by
+  // `rows`; the rows at the bottom keep what they showed, and their cells too.
+  void MoveUp(SDL_Surface* canvas, int rows) {
+    const size_t moved_rows = static_cast<size_t>(ScreenState::kRows - rows);
+    auto* pixels = static_cast<uint8_t*>(canvas->pixels);
+    const size_t band_bytes = static_cast<size_t>(kBandHeight) * canvas->pitch;
+    std::memmove(pixels, pixels + rows * band_bytes, moved_rows * band_bytes);
+    std::copy(shown_.begin() + rows * kColumns, shown_.end(), shown_.begin());
+  }
+
+  // Takes a dirty row's incoming cells as the ones shown; false when they
+  // are the ones shown already.
+  bool AcceptRow(int band) {
+    if (band >= ScreenState::kRows) return true;
+    const auto incoming = incoming_.begin() + band * kColumns;
+    const auto shown = shown_.begin() + band * kColumns;
+    if (std::equal(incoming, incoming + kColumns, shown, SameCell)) return false;
+    std::copy(incoming, incoming + kColumns, shown);
+    return true;
+  }
+
+  static bool SameCell(const Cell& a, const Cell& b) {
+    return a.code == b.code && a.foreground == b.foreground && a.background == b.background;
   }
 
   // The program never changes the palette: its colours are mapped once.
@@ -313,51 +378,45 @@ class SdlWindow final : public Presenter {
     }
   }
 
-  void DrawIntoFrame(int band) {
+  void DrawBand(SDL_Surface* canvas, int band) {
     const int height = BandHeight(band);
     if (band < ScreenState::kRows) {
-      DrawTextRow(std::span<const Cell>(cells_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
+      DrawTextRow(std::span<const Cell>(shown_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
                   indices_.data(), kWidth);
     } else {
       std::fill_n(indices_.begin(), static_cast<size_t>(height) * kWidth, clear_colour_);
     }
-    auto* pixels = static_cast<uint8_t*>(frame_->pixels) + static_cast<size_t>(BandTop(band)) * frame_->pitch;
+    auto* pixels = static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(BandTop(band)) * canvas->pitch;
     for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * frame_->pitch);
+      auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * canvas->pitch);
       const uint8_t* source = indices_.data() + static_cast<size_t>(y) * kWidth;
       for (int x = 0; x < kWidth; ++x) row[x] = colours_[source[x]];
     }
   }
 
-  // In the window, only the changed bands go to the desktop, each run of
-  // neighbouring bands as one rectangle; full screen shows the whole frame
-  // scaled with its aspect kept.
-  void Show(const std::array<bool, kBands>& changed) {
-    SDL_Surface* shown = SDL_GetWindowSurface(window_);
-    if (shown == nullptr) return;
-    if (shown->w != kWidth || shown->h != kHeight) {
-      SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
-      SDL_Rect fitted = FittedRect(shown->w, shown->h);
-      SDL_BlitScaled(frame_, nullptr, shown, &fitted);
-      SDL_UpdateWindowSurface(window_);
-      present_needed_ = false;
-      return;
-    }
+  // Each run of neighbouring drawn bands goes to the desktop as one rectangle.
+  void ShowBands(const std::array<bool, kBands>& drawn) {
     std::array<SDL_Rect, kBands> rects{};
     int count = 0;
     for (int band = 0; band < kBands;) {
-      if (!changed[band] && !present_needed_) {
+      if (!drawn[band]) {
         ++band;
         continue;
       }
       int end = band;
-      while (end < kBands && (changed[end] || present_needed_)) ++end;
+      while (end < kBands && drawn[end]) ++end;
       rects[count++] = {0, BandTop(band), kWidth, std::min(kHeight, BandTop(end)) - BandTop(band)};
       band = end;
     }
-    for (int i = 0; i < count; ++i) SDL_BlitSurface(frame_, &rects[i], shown, &rects[i]);
     if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
-    present_needed_ = false;
+  }
+
+  // Full screen shows the frame scaled with its aspect kept, black around it.
+  void ShowScaled(SDL_Surface* shown) {
+    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    SDL_Rect fitted = FittedRect(shown->w, shown->h);
+    SDL_BlitScaled(frame_, nullptr, shown, &fitted);
+    SDL_UpdateWindowSurface(window_);
   }
 
   TextScreen& screen_;
@@ -366,6 +425,7 @@ class SdlWindow final : public Presenter {
   std::atomic<bool> stop_{false};
   std::atomic<int> beeps_{0};
   std::atomic<bool> wake_pending_{false};
+  std::atomic<bool> looking_{false};  // the window looks for changes itself
   // Held while pushing the wake event, so that SDL is not shut down meanwhile.
   std::mutex wake_lock_;
   bool closing_ = false;
@@ -373,7 +433,8 @@ class SdlWindow final : public Presenter {
 
   // Used on the window thread only.
   SDL_Window* window_ = nullptr;
-  SDL_Surface* frame_ = nullptr;  // the surface in the desktop's colours
+  SDL_Surface* frame_ = nullptr;  // the surface in the desktop's colours, for full screen
+  SDL_Surface* canvas_ = nullptr;  // where the picture was drawn last
   bool screen_saver_was_enabled_ = false;
   bool first_paint_ = true;
   bool present_needed_ = true;
@@ -382,7 +443,11 @@ class SdlWindow final : public Presenter {
   KeyTranslator keys_;
   KeyActions actions_;
   std::unique_ptr<SdlBeep> beep_;
-  std::array<Cell, kColumns * ScreenState::kRows> cells_{};
+  // The cells of the rows that changed, as the screen gave them, and the
+  // cells the frame shows.
+  std::array<Cell, kColumns * ScreenState::kRows> incoming_{};
+  std::array<Cell, kColumns * ScreenState::kRows> shown_{};
+  uint32_t shown_scroll_count_ = 0;
   uint8_t clear_colour_ = 0;
   std::array<uint8_t, kWidth * kBandHeight> indices_{};  // one band
   std::array<uint32_t, 256> colours_{};

@@ -218,11 +218,12 @@ void WriteUInt8(PrintDevice& device, uint8_t value, Separator separator) {
 }
 
 void WriteReal(PrintDevice& device, double value, Separator separator) {
-  char digits[32];
+  // The blank in front is left out when the digits begin with "-".
+  char text[32] = " ";
   // Adding 0 turns a negative zero into 0.
-  std::snprintf(digits, sizeof digits, "%.15g", value + 0.0);
-  const std::string_view text = digits;
-  WriteText(device, (text.starts_with('-') ? "" : " ") + std::string(text), separator);
+  std::snprintf(text + 1, sizeof text - 1, "%.15g", value + 0.0);
+  const std::string_view shown = text[1] == '-' ? text + 1 : text;
+  WriteText(device, shown, separator);
 }
 
 void WriteLineBreak(PrintDevice& device) { WriteRunTracked(device, kLineBreak); }

@@ -286,10 +286,16 @@ TEST_F(TextScreenTest, ManyScrollsKeepTheLastRowsInOrder) {
   for (int scrolls : {36, 37, 38, 73, 74, 75, 200}) {
     SCOPED_TRACE(scrolls);
     screen_.ClearScreen();
+    uint32_t count_before = 0;
+    screen_.WithState([&](ScreenState& state) { count_before = state.scroll_count; });
     const int lines = scrolls + ScreenState::kRows - 1;
     for (int line = 0; line < lines; ++line) {
       screen_.PrintText("line " + std::to_string(line) + "\r\n");
     }
+    // A presenter moves its picture by the rows scrolled since it looked.
+    screen_.WithState([&](ScreenState& state) {
+      EXPECT_EQ(state.scroll_count - count_before, static_cast<uint32_t>(scrolls));
+    });
     std::vector<std::string> expected;
     for (int row = 0; row < ScreenState::kRows - 1; ++row) {
       expected.push_back("line " + std::to_string(lines - ScreenState::kRows + 1 + row));
