@@ -4,12 +4,14 @@ namespace {
 
 // What must be off for typed keys to arrive one by one, unechoed and unchanged.
 constexpr tcflag_t kCookedInput = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON;
-constexpr tcflag_t kCookedLocal = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+constexpr tcflag_t kCookedLocal = ECHO | ECHONL | ICANON | IEXTEN;
 
 }  // namespace
 
 termios RawModes(termios modes) {
   cfmakeraw(&modes);
+  // Ctrl+C, Ctrl+Z and Ctrl+\ keep working as on any terminal program.
+  modes.c_lflag |= ISIG;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;

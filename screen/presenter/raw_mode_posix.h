@@ -2,8 +2,9 @@
 
 #include <termios.h>
 
-// `modes` with raw input and output: no echo, no lines, no signals from
-// keys, every byte passed as typed; a read waits for one byte.
+// `modes` with raw input and output: no echo, no lines, every byte passed
+// as typed but the terminal's own keys for interrupt, stop and quit (Ctrl+C,
+// Ctrl+Z, Ctrl+\), which still send their signals; a read waits for one byte.
 termios RawModes(termios modes);
 
 // Switches the terminal `fd`, whose modes are `modes`, to RawModes(modes).

@@ -1,13 +1,12 @@
 // The text screen on the process's terminal, for when no window can be
 // opened: the terminal in raw mode on its alternate screen, a thread that
 // sleeps until the screen changes and then writes the changed cells, and a
-// thread that turns the terminal's bytes into keys. The terminal's modes come back on every way
-// out: the presenter's end, exit(), and SIGINT, SIGTERM and SIGHUP.
+// thread that turns the terminal's bytes into keys. The terminal comes back
+// on every way out: the presenter's end, exit(), and every signal that ends
+// or stops the program (terminal_signals_posix.h).
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,80 +26,12 @@
 #include "screen/presenter/raw_mode_posix.h"
 #include "screen/presenter/terminal_keys.h"
 #include "screen/presenter/terminal_render.h"
+#include "screen/presenter/terminal_signals_posix.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(8);
-
-// Alternate screen on, auto-wrap off (a glyph in the last column must not
-// scroll a terminal that is just as large as the grid).
-constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l";
-// CAN first ends any sequence a repaint left unfinished; then default
-// colours, the cursor shown, auto-wrap on, and the normal screen back.
-constexpr std::string_view kLeaveSequence = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
-
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-
-// What the signal handlers need; written only while none of them is installed.
-int g_terminal_fd = -1;
-termios g_saved_modes{};
-// True while the terminal is in raw mode: whoever clears it restores the terminal.
-std::atomic<bool> g_restore_due{false};
-std::atomic<bool> g_resized{false};
-// A signal handler writes a byte here to wake the key thread, whichever
-// thread the signal interrupted.
-int g_signal_pipe[2] = {-1, -1};
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal is gone: nothing left to show
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
-// Async-signal-safe: write() and tcsetattr() only.
-void RestoreTerminal(int when) {
-  if (!g_restore_due.exchange(false)) return;
-  WriteAll(g_terminal_fd, kLeaveSequence);
-  tcsetattr(g_terminal_fd, when, &g_saved_modes);
-}
-
-extern "C" void OnEndingSignal(int signal_number) {
-  RestoreTerminal(TCSANOW);
-  // End the way the signal would have ended the program without us.
-  signal(signal_number, SIG_DFL);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(signal_number);
-}
-
-extern "C" void OnWindowChange(int) {
-  g_resized.store(true);
-  const int saved_errno = errno;
-  const char one = 1;
-  [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &one, 1);
-  errno = saved_errno;
-}
-
-void DrainSignalPipe() {
-  char discarded[64];
-  while (read(g_signal_pipe[0], discarded, sizeof discarded) > 0) {
-  }
-}
-
-// Written only while no handler that uses it is installed.
-bool OpenSignalPipe() { return pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) == 0; }
-void CloseSignalPipe() {
-  for (int& end : g_signal_pipe) {
-    close(end);
-    end = -1;
-  }
-}
 
 struct TerminalSize {
   int rows, columns;
@@ -115,57 +46,19 @@ TerminalSize SizeOf(int fd) {
   return {size.ws_row, size.ws_col};
 }
 
-// Installs and later removes the handlers. A signal that was ignored when the
-// program started (nohup's SIGHUP) stays ignored.
-class SignalHandlers {
- public:
-  SignalHandlers() {
-    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-      sigaction(kEndingSignals[i], nullptr, &previous_[i]);
-      if (previous_[i].sa_handler != SIG_IGN) Install(kEndingSignals[i], OnEndingSignal, 0);
-    }
-    sigaction(SIGWINCH, nullptr, &previous_winch_);
-    Install(SIGWINCH, OnWindowChange, SA_RESTART);
-  }
-  ~SignalHandlers() {
-    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-      sigaction(kEndingSignals[i], &previous_[i], nullptr);
-    }
-    sigaction(SIGWINCH, &previous_winch_, nullptr);
-  }
-  SignalHandlers(const SignalHandlers&) = delete;
-  SignalHandlers& operator=(const SignalHandlers&) = delete;
-
- private:
-  static void Install(int signal_number, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-  }
-
-  std::array<struct sigaction, kEndingSignals.size()> previous_{};
-  struct sigaction previous_winch_ {};
-};
-
 class TerminalPresenter;
 std::atomic<TerminalPresenter*> g_active{nullptr};
 
 class TerminalPresenter final : public Presenter {
  public:
-  TerminalPresenter(TextScreen& screen, int fd, std::array<int, 2> wake_pipe,
-                    std::unique_ptr<SignalHandlers> handlers, TerminalSize size)
-      : screen_(screen),
-        fd_(fd),
-        wake_pipe_(wake_pipe),
-        handlers_(std::move(handlers)),
-        renderer_(size.rows, size.columns) {
+  TerminalPresenter(TextScreen& screen, int fd, std::array<int, 2> wake_pipe, TerminalSize size)
+      : screen_(screen), fd_(fd), wake_pipe_(wake_pipe), renderer_(size.rows, size.columns) {
     screen_.SetChangeListener([this] { Wake(); });
     screen_.SetBeeper([this] {
       beeps_.fetch_add(1);
       Wake();
     });
+    const TerminalSignalsBlocked signals_for_the_program_thread;
     render_thread_ = std::thread([this] { RenderLoop(); });
     key_thread_ = std::thread([this] { KeyLoop(); });
   }
@@ -188,16 +81,13 @@ class TerminalPresenter final : public Presenter {
         stopping_ = true;
       }
       wake_.notify_all();
-      WriteAll(wake_pipe_[1], "x");
+      [[maybe_unused]] const ssize_t woken = write(wake_pipe_[1], "x", 1);
       render_thread_.join();
       key_thread_.join();
       g_active.store(nullptr);
-      // Unread keys were meant for this program, not for the shell.
-      RestoreTerminal(TCSAFLUSH);
-      handlers_.reset();
+      GiveBackTerminal();
       close(wake_pipe_[0]);
       close(wake_pipe_[1]);
-      CloseSignalPipe();
       close(fd_);
     });
   }
@@ -232,7 +122,8 @@ class TerminalPresenter final : public Presenter {
   }
 
   void RenderFrame() {
-    if (g_resized.exchange(false)) {
+    // After a change of size or a stop the terminal shows nothing known.
+    if (TakeRepaint()) {
       const TerminalSize size = SizeOf(fd_);
       renderer_.Resize(size.rows, size.columns);
     }
@@ -242,21 +133,20 @@ class TerminalPresenter final : public Presenter {
     });
     // The beep is the terminal's bell, rung here so that the program never waits for it.
     out.append(static_cast<size_t>(beeps_.exchange(0)), '\a');
-    WriteAll(fd_, out);
+    WriteToTerminal(out);
   }
 
   void KeyLoop() {
     KeyDecoder decoder;
     for (;;) {
       std::array<pollfd, 3> watched = {
-          {{fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}}};
+          {{fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}, {RepaintSignal(), POLLIN, 0}}};
       const int timeout = decoder.Pending() ? KeyDecoder::kEscapeTimeoutMs : -1;
       const int ready = poll(watched.data(), watched.size(), timeout);
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0 || watched[1].revents != 0) return;
       if (watched[2].revents != 0) {
-        DrainSignalPipe();
-        Wake();  // the terminal's size changed: repaint
+        Wake();  // the render thread repaints the whole screen
         if (ready == 1) continue;
       }
       if (ready == 0) {
@@ -278,7 +168,6 @@ class TerminalPresenter final : public Presenter {
   TextScreen& screen_;
   int fd_;
   std::array<int, 2> wake_pipe_;
-  std::unique_ptr<SignalHandlers> handlers_;
   TerminalRenderer renderer_;  // the render thread's alone
   std::atomic<int> beeps_{0};
   std::mutex wake_lock_;
@@ -303,39 +192,23 @@ std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen) {
   if (fd < 0) return nullptr;
   termios modes{};
   std::array<int, 2> wake_pipe{};
-  if (tcgetattr(fd, &modes) != 0 || pipe(wake_pipe.data()) != 0) {
+  if (tcgetattr(fd, &modes) != 0 || pipe2(wake_pipe.data(), O_CLOEXEC) != 0) {
     close(fd);
     return nullptr;
   }
-  if (!OpenSignalPipe()) {
-    close(wake_pipe[0]);
-    close(wake_pipe[1]);
-    close(fd);
-    return nullptr;
-  }
-  fcntl(wake_pipe[0], F_SETFD, FD_CLOEXEC);
-  fcntl(wake_pipe[1], F_SETFD, FD_CLOEXEC);
-
-  g_terminal_fd = fd;
-  g_saved_modes = modes;
-  auto handlers = std::make_unique<SignalHandlers>();
-  static std::once_flag at_exit_registered;
-  std::call_once(at_exit_registered, [] { std::atexit(ShutdownAtExit); });
-
-  g_restore_due.store(true);
   if (!EnterRawMode(fd, modes)) {
     // A terminal that still echoes and gathers lines would show every key
     // typed and hold it until Enter: better no screen than that one.
-    if (g_restore_due.exchange(false)) tcsetattr(fd, TCSANOW, &modes);
+    tcsetattr(fd, TCSANOW, &modes);
     for (const int end : wake_pipe) close(end);
     close(fd);
     return nullptr;
   }
-  WriteAll(fd, kEnterSequence);
-  g_resized.store(false);
+  TakeTerminal(fd, modes, RawModes(modes));
+  static std::once_flag at_exit_registered;
+  std::call_once(at_exit_registered, [] { std::atexit(ShutdownAtExit); });
 
-  auto presenter =
-      std::make_unique<TerminalPresenter>(screen, fd, wake_pipe, std::move(handlers), SizeOf(fd));
+  auto presenter = std::make_unique<TerminalPresenter>(screen, fd, wake_pipe, SizeOf(fd));
   g_active.store(presenter.get());
   return presenter;
 }

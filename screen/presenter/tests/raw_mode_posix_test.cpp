@@ -44,7 +44,9 @@ TEST(EnterRawModeTest, ATerminalStopsEchoingAndGatheringLines) {
   ASSERT_GE(terminal.fd(), 0);
   ASSERT_TRUE(EnterRawMode(terminal.fd(), terminal.Modes()));
   const termios modes = terminal.Modes();
-  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), 0u);
+  // The terminal's Ctrl+C, Ctrl+Z and Ctrl+\ still send their signals.
+  EXPECT_NE(modes.c_lflag & ISIG, 0u);
   EXPECT_EQ(modes.c_iflag & (ICRNL | IXON), 0u);
   EXPECT_EQ(modes.c_cc[VMIN], 1);
 }

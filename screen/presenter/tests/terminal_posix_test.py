@@ -3,7 +3,9 @@
 Checks the cells and colours the pane shows, the keys tmux sends as the
 codes the program receives, clipping and repainting when the pane shrinks
 and grows, the bell, and that the terminal's modes and screen come back
-after a normal end, exit(-1), SIGTERM, SIGINT and SIGHUP.
+after a normal end, exit(-1) and every signal that ends the program, the
+terminal's Ctrl+C and Ctrl+\ among them, and that a stop (Ctrl+Z or SIGTSTP)
+gives the terminal back until the program continues with its screen.
 
 Run as: python3 terminal_posix_test.py <build dir>
 """
@@ -125,8 +127,11 @@ class ProbeRun:
         self.before = os.path.join(work_dir, name + ".before")
         self.after = os.path.join(work_dir, name + ".after")
         # A shell without job control, so that a signal that ends the probe
-        # does not end the command list too.
-        tmux.type_line("sh -c 'stty -g > %s; %s %s; echo %s-END $?; stty -g > %s'"
+        # does not end the command list too: it catches the signals of the
+        # terminal's keys itself (the probe, started anew, does not inherit
+        # that); no core files.
+        tmux.type_line("sh -c 'trap : INT QUIT; ulimit -c 0; stty -g > %s; %s %s; "
+                       "echo %s-END $?; stty -g > %s'"
                        % (self.before, probe, self.log, name, self.after))
         wait_until(lambda: tmux.row(0) == "Terminal probe",
                    what="the probe's first row", show=self.show)
@@ -169,9 +174,25 @@ class ProbeRun:
                    what="stty after the probe", show=self.show)
         expect("terminal modes after " + self.name, open(self.after).read(),
                open(self.before).read())
-        expect("alternate screen after " + self.name, self.tmux.display("#{alternate_on}"), "0")
-        expect("cursor shown after " + self.name, self.tmux.display("#{cursor_flag}"), "1")
-        expect("auto-wrap after " + self.name, self.tmux.display("#{wrap_flag}"), "1")
+        self.expect_terminal_given_back("after " + self.name)
+
+    def expect_terminal_given_back(self, when):
+        expect("alternate screen " + when, self.tmux.display("#{alternate_on}"), "0")
+        expect("cursor shown " + when, self.tmux.display("#{cursor_flag}"), "1")
+        expect("auto-wrap " + when, self.tmux.display("#{wrap_flag}"), "1")
+
+    def expect_screen_back(self, when):
+        """The probe's screen, repainted in full, and its line editor getting
+        keys one by one, as only a raw terminal gives them; then the line ends."""
+        wait_until(lambda: self.tmux.display("#{alternate_on}") == "1"
+                   and self.tmux.row(0) == "Terminal probe", what="the screen " + when,
+                   show=self.show)
+        for key in ["a", "Left", "b"]:
+            self.tmux.send(key)
+        wait_until(lambda: self.tmux.row(5) == "Eingabe: ba", what="keys " + when,
+                   show=self.show)
+        self.tmux.send("Enter")
+        wait_until(lambda: "line 98 97" in self.log_lines(), what="the line", show=self.show)
 
 
 def foreground_colours(line):
@@ -247,6 +268,37 @@ def check_bell(tmux, run):
     wait_until(lambda: tmux.display("#{window_bell_flag}") == "1", what="the bell", show=run.show)
 
 
+def check_stops(tmux, probe, work_dir):
+    # A stop from outside gives the terminal back; SIGCONT takes it again.
+    run = ProbeRun(tmux, probe, work_dir, "TSTP")
+    pid = run.pid()
+    os.kill(pid, signal.SIGTSTP)
+    wait_until(lambda: tmux.display("#{alternate_on}") == "0", what="the normal screen",
+               show=run.show)
+    run.expect_terminal_given_back("while stopped")
+    os.kill(pid, signal.SIGCONT)
+    run.expect_screen_back("after SIGCONT")
+    tmux.send("q")
+    run.expect_end(0)
+
+    # Ctrl+Z stops the whole job and the shell takes the terminal, with its
+    # modes as they were; fg brings the screen back, raw.
+    run = ProbeRun(tmux, probe, work_dir, "CTRL-Z")
+    run.pid()
+    tmux.send("C-z")
+    wait_until(lambda: tmux.display("#{alternate_on}") == "0", what="the shell", show=run.show)
+    run.expect_terminal_given_back("while stopped")
+    stopped = os.path.join(work_dir, "stopped.stty")
+    tmux.type_line("stty -g > %s" % stopped)
+    wait_until(lambda: os.path.exists(stopped) and os.path.getsize(stopped) > 0,
+               what="stty while stopped", show=run.show)
+    expect("terminal modes while stopped", open(stopped).read(), open(run.before).read())
+    tmux.type_line("fg")
+    run.expect_screen_back("after fg")
+    tmux.send("q")
+    run.expect_end(0)
+
+
 def main():
     build_dir = sys.argv[1]
     probe = os.path.join(os.path.abspath(build_dir), "tests", "terminal_posix_probe")
@@ -272,10 +324,22 @@ def main():
             run.expect_end(255)
 
             for name, number in [("TERM", signal.SIGTERM), ("INT", signal.SIGINT),
-                                 ("HUP", signal.SIGHUP)]:
+                                 ("HUP", signal.SIGHUP), ("QUIT", signal.SIGQUIT),
+                                 ("ABRT", signal.SIGABRT), ("USR1", signal.SIGUSR1),
+                                 ("ALRM", signal.SIGALRM), ("PIPE", signal.SIGPIPE)]:
                 run = ProbeRun(tmux, probe, work_dir, name)
                 os.kill(run.pid(), number)
                 run.expect_end(128 + number)
+
+            # The terminal's own keys: Ctrl+C and Ctrl+\ end the program.
+            for name, key, number in [("CTRL-C", "C-c", signal.SIGINT),
+                                      ("CTRL-BACKSLASH", "C-\\", signal.SIGQUIT)]:
+                run = ProbeRun(tmux, probe, work_dir, name)
+                run.pid()
+                tmux.send(key)
+                run.expect_end(128 + number)
+
+            check_stops(tmux, probe, work_dir)
         finally:
             tmux.kill()
     print("terminal test passed")

@@ -1,0 +1,230 @@
+#include "screen/presenter/terminal_signals_posix.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+// Alternate screen on, auto-wrap off (a glyph in the last column must not
+// scroll a terminal that is just as large as the grid).
+constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l";
+// CAN first ends any sequence a repaint left unfinished; then default
+// colours, the cursor shown, auto-wrap on, and the normal screen back.
+constexpr std::string_view kLeaveSequence = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+// Every signal whose default action ends the program (but SIGKILL, which
+// cannot be caught); the real-time ones are added when installing.
+constexpr std::array<int, 22> kEndingSignals = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+    SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
+
+// The longest a handler waits for a frame being written to end.
+constexpr int kLongestWriteWaitMs = 100;
+
+// Written only while no handler is installed.
+int g_fd = -1;
+termios g_saved{};
+termios g_raw{};
+int g_repaint_pipe[2] = {-1, -1};
+std::array<struct sigaction, NSIG> g_previous{};
+std::array<bool, NSIG> g_handled{};
+
+// True while the terminal is raw and on the alternate screen: whoever
+// clears it gives the terminal back.
+std::atomic<bool> g_taken{false};
+std::atomic<bool> g_writing{false};
+std::atomic<bool> g_repaint{false};
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal is gone: nothing left to show
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+// The rest of this file up to the handlers' installation runs in signal
+// handlers: only async-signal-safe calls.
+
+void WaitForWriteToEnd() {
+  const timespec millisecond{0, 1000000};
+  for (int waited = 0; g_writing.load() && waited < kLongestWriteWaitMs; ++waited) {
+    nanosleep(&millisecond, nullptr);
+  }
+}
+
+void GiveBack(int when) {
+  if (!g_taken.exchange(false)) return;
+  WaitForWriteToEnd();
+  WriteAll(g_fd, kLeaveSequence);
+  tcsetattr(g_fd, when, &g_saved);
+}
+
+void RequestRepaint() {
+  g_repaint.store(true);
+  const char one = 1;
+  [[maybe_unused]] const ssize_t written = write(g_repaint_pipe[1], &one, 1);
+}
+
+// A program continued in the background would be stopped again by its
+// first change of the terminal, and must not draw over the shell.
+void TakeAgain() {
+  if (tcgetpgrp(g_fd) != getpgrp()) {
+    g_taken.store(false);
+    return;
+  }
+  tcsetattr(g_fd, TCSANOW, &g_raw);
+  WriteAll(g_fd, kEnterSequence);
+  g_taken.store(true);
+  RequestRepaint();
+}
+
+void Unblock(int signal_number) {
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
+// Does what the signal does without a handler: end, or stop.
+void ActAsDefault(int signal_number) {
+  signal(signal_number, SIG_DFL);
+  Unblock(signal_number);
+  raise(signal_number);
+}
+
+void Install(int signal_number, void (*handler)(int, siginfo_t*, void*), int flags) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO | flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+extern "C" void OnEndingSignal(int signal_number, siginfo_t* info, void* context) {
+  const int saved_errno = errno;
+  GiveBack(TCSANOW);
+  const struct sigaction& previous = g_previous[static_cast<size_t>(signal_number)];
+  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+    previous.sa_sigaction(signal_number, info, context);
+  } else if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
+             previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal_number);
+  } else {
+    ActAsDefault(signal_number);
+  }
+  errno = saved_errno;
+}
+
+extern "C" void OnStop(int signal_number, siginfo_t*, void*) {
+  const int saved_errno = errno;
+  GiveBack(TCSANOW);
+  ActAsDefault(signal_number);
+  // Here again after SIGCONT, which has taken the terminal back.
+  Install(signal_number, OnStop, 0);
+  errno = saved_errno;
+}
+
+extern "C" void OnContinue(int, siginfo_t*, void*) {
+  const int saved_errno = errno;
+  TakeAgain();
+  errno = saved_errno;
+}
+
+extern "C" void OnWindowChange(int, siginfo_t*, void*) {
+  const int saved_errno = errno;
+  RequestRepaint();
+  errno = saved_errno;
+}
+
+// A sanitizer that finds a fault ends the program without a signal; it
+// calls this first, where a sanitizer is linked in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+extern "C" void GiveBackBeforeDeath() { GiveBack(TCSANOW); }
+
+struct Handled {
+  int signal_number;
+  void (*handler)(int, siginfo_t*, void*);
+  int flags;
+};
+
+std::vector<Handled> HandledSignals() {
+  std::vector<Handled> handled;
+  for (const int signal_number : kEndingSignals) handled.push_back({signal_number, OnEndingSignal, 0});
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) {
+    handled.push_back({real_time, OnEndingSignal, 0});
+  }
+  handled.push_back({SIGTSTP, OnStop, 0});
+  handled.push_back({SIGCONT, OnContinue, SA_RESTART});
+  handled.push_back({SIGWINCH, OnWindowChange, SA_RESTART});
+  return handled;
+}
+
+}  // namespace
+
+void TakeTerminal(int fd, const termios& saved, const termios& raw) {
+  g_fd = fd;
+  g_saved = saved;
+  g_raw = raw;
+  if (pipe2(g_repaint_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_repaint_pipe[0] = g_repaint_pipe[1] = -1;
+  g_repaint.store(false);
+  WriteAll(fd, kEnterSequence);
+  g_taken.store(true);
+  for (const Handled& entry : HandledSignals()) {
+    const auto index = static_cast<size_t>(entry.signal_number);
+    sigaction(entry.signal_number, nullptr, &g_previous[index]);
+    // A signal ignored from the start (nohup's SIGHUP) stays ignored.
+    g_handled[index] = (g_previous[index].sa_flags & SA_SIGINFO) != 0 ||
+                       g_previous[index].sa_handler != SIG_IGN;
+    if (!g_handled[index]) continue;
+    Install(entry.signal_number, entry.handler, entry.flags);
+  }
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(GiveBackBeforeDeath);
+}
+
+TerminalSignalsBlocked::TerminalSignalsBlocked() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const Handled& entry : HandledSignals()) sigaddset(&blocked, entry.signal_number);
+  pthread_sigmask(SIG_BLOCK, &blocked, &before_);
+}
+
+TerminalSignalsBlocked::~TerminalSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+void GiveBackTerminal() {
+  GiveBack(TCSAFLUSH);
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(nullptr);
+  for (size_t index = 0; index < g_handled.size(); ++index) {
+    if (g_handled[index]) sigaction(static_cast<int>(index), &g_previous[index], nullptr);
+    g_handled[index] = false;
+  }
+  for (int& end : g_repaint_pipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+}
+
+void WriteToTerminal(std::string_view bytes) {
+  g_writing.store(true);
+  if (g_taken.load()) WriteAll(g_fd, bytes);
+  g_writing.store(false);
+}
+
+int RepaintSignal() { return g_repaint_pipe[0]; }
+
+bool TakeRepaint() {
+  char discarded[64];
+  while (read(g_repaint_pipe[0], discarded, sizeof discarded) > 0) {
+  }
+  return g_repaint.exchange(false);
+}
