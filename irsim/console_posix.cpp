@@ -6,14 +6,27 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 namespace {
 
-constexpr std::array<int, 3> kEndingSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends a program which does not handle it and that
+// arrives from outside (Ctrl+\ sends SIGQUIT), but SIGPIPE, which irsim
+// ignores; the real-time signals are added when installing. The faults a
+// program's own bug raises are the port link's matter (pty_link_posix.cpp).
+constexpr std::array<int, 14> kEndingSignals{SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
+                                             SIGUSR2, SIGALRM, SIGXCPU,   SIGXFSZ, SIGVTALRM,
+                                             SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
 
 volatile sig_atomic_t caught = 0;
 int wake_fd = -1;
-struct sigaction saved_actions[kEndingSignals.size()];
+struct sigaction saved_actions[NSIG];
+
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(kEndingSignals.begin(), kEndingSignals.end());
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) signals.push_back(real_time);
+  return signals;
+}
 
 void OnSignal(int signal) {
   const int saved_errno = errno;
@@ -36,8 +49,8 @@ Console::Console(bool keys_send) {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], &action, &saved_actions[i]);
+  for (const int signal_number : EndingSignals()) {
+    sigaction(signal_number, &action, &saved_actions[signal_number]);
   }
   // A closed output pipe must not kill the program before it removes its link.
   saved_pipe_action_ = std::signal(SIGPIPE, SIG_IGN);
@@ -47,8 +60,8 @@ Console::Console(bool keys_send) {
 Console::~Console() {
   if (restore_terminal_) tcsetattr(0, TCSANOW, &saved_terminal_);
   if (signal_pipe_[0] < 0) return;
-  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], &saved_actions[i], nullptr);
+  for (const int signal_number : EndingSignals()) {
+    sigaction(signal_number, &saved_actions[signal_number], nullptr);
   }
   std::signal(SIGPIPE, saved_pipe_action_);
   wake_fd = -1;

@@ -5,9 +5,10 @@
 #include <csignal>
 #include <string>
 
-// irsim's own terminal and the signals that end it. SIGINT, SIGTERM and
-// SIGHUP are caught so that the program can clean up; a pipe that the
-// handler writes to wakes the poll. Keys come from standard input: a
+// irsim's own terminal and the signals that end it. Every signal that would
+// end the program from outside (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...) is
+// caught so that the program can clean up; a pipe that the handler writes
+// to wakes the poll. Keys come from standard input: a
 // terminal in the foreground is switched to single keys without echo (Ctrl-C
 // still interrupts) and restored at the end.
 class Console {

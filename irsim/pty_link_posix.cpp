@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
@@ -9,7 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -73,6 +78,65 @@ std::string TakenError(const std::string& link) {
          ShellQuoted(link) + "\nirsim: or choose another port with --port N";
 }
 
+// What the fault handler needs to remove the link: written only while it
+// is not installed.
+char g_link[PATH_MAX];
+char g_device[PATH_MAX];
+struct sigaction g_previous_fault_actions[NSIG];
+
+// A fault (irsim's own bug, or an abort) ends the program inside the
+// handler, so the link must go there. SIGSEGV and its kind follow.
+constexpr std::array<int, 7> kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                                           SIGABRT, SIGTRAP, SIGSYS};
+
+// Only a link that still points to this pty is irsim's to remove. Async-signal-safe.
+void RemoveLinkTo(const char* link, const char* device) {
+  char target[PATH_MAX];
+  const ssize_t length = readlink(link, target, sizeof target - 1);
+  if (length < 0) return;
+  target[length] = '\0';
+  if (std::strcmp(target, device) == 0) unlink(link);
+}
+
+extern "C" void OnFault(int signal_number, siginfo_t* info, void* context) {
+  RemoveLinkTo(g_link, g_device);
+  // A sanitizer's handler reports the fault; otherwise the fault ends the program.
+  const struct sigaction& previous = g_previous_fault_actions[signal_number];
+  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+    previous.sa_sigaction(signal_number, info, context);
+    return;
+  }
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
+      previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal_number);
+    return;
+  }
+  signal(signal_number, SIG_DFL);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(signal_number);
+}
+
+void InstallFaultHandlers(const std::string& link, const std::string& device) {
+  std::snprintf(g_link, sizeof g_link, "%s", link.c_str());
+  std::snprintf(g_device, sizeof g_device, "%s", device.c_str());
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : kFaultSignals) {
+    sigaction(signal_number, &action, &g_previous_fault_actions[signal_number]);
+  }
+}
+
+void RemoveFaultHandlers() {
+  for (const int signal_number : kFaultSignals) {
+    sigaction(signal_number, &g_previous_fault_actions[signal_number], nullptr);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<PtyLink> PtyLink::Create(const std::filesystem::path& link, std::string& error) {
@@ -107,22 +171,18 @@ std::unique_ptr<PtyLink> PtyLink::Create(const std::filesystem::path& link, std:
     return nullptr;
   }
   pty->link_ = link.string();
+  InstallFaultHandlers(pty->link_, pty->device_);
   return pty;
 }
 
 PtyLink::~PtyLink() {
-  RemoveLink();
+  if (!link_.empty()) {
+    RemoveFaultHandlers();
+    RemoveLinkTo(link_.c_str(), device_.c_str());
+  }
   for (const int fd : {events_, slave_, master_}) {
     if (fd >= 0) close(fd);
   }
-}
-
-// Only a link that still points to this pty is irsim's to remove.
-void PtyLink::RemoveLink() {
-  if (link_.empty()) return;
-  char target[PATH_MAX];
-  const ssize_t length = readlink(link_.c_str(), target, sizeof target);
-  if (length >= 0 && std::string(target, length) == device_) unlink(link_.c_str());
 }
 
 std::vector<bool> PtyLink::ReadPortEvents() {

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The pseudo-terminal that stands in for the serial line, linked where
-// irdump looks for the port. irsim keeps the slave side open itself, so that
+// irdump looks for the port. The link goes when the PtyLink ends, and also
+// when a fault (SIGSEGV, SIGABRT, ...) ends the program on the spot. irsim keeps the slave side open itself, so that
 // it can undo what a closed port leaves behind, and watches the slave's
 // device node to learn when other programs open and close it.
 class PtyLink {
@@ -34,7 +35,6 @@ class PtyLink {
 
  private:
   PtyLink() = default;
-  void RemoveLink();
 
   int master_ = -1;
   int slave_ = -1;

@@ -2,6 +2,7 @@
 what it prints, for the script tests."""
 import os
 import queue
+import resource
 import subprocess
 import threading
 import time
@@ -14,13 +15,19 @@ def find_irsim(build_dir):
     return path
 
 
+def no_core_files():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
 class Irsim:
     """One irsim process; stdin is a pipe, so every byte written is a key."""
 
     def __init__(self, program, config_home, *args):
         env = dict(os.environ, XDG_CONFIG_HOME=config_home)
+        # A signal that ends it with a core dump leaves no core file behind.
         self.process = subprocess.Popen([program, *args], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                        preexec_fn=no_core_files)
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._follow, daemon=True).start()

@@ -51,7 +51,10 @@ class LinkLifecycleTest(unittest.TestCase):
             self.assertEqual(stat.S_IMODE(os.stat(directory).st_mode), 0o700, directory)
 
     def test_each_ending_signal_removes_the_link(self):
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        # SIGQUIT is Ctrl+\ in irsim's terminal; SIGABRT stands for the faults
+        # that end the program inside their handler.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+                    signal.SIGALRM, signal.SIGABRT):
             with self.subTest(signal=sig.name):
                 irsim = self.start_linked()
                 irsim.wait_for_line('sending')
