@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 // A file written anew and put in the place of the old one only when it is
@@ -24,13 +23,19 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   // The stream to write to; null when the file cannot be opened.
-  std::FILE* stream() const;
+  std::FILE* stream() const { return stream_; }
   // Closes the stream and puts the new file in place; false when a write,
   // the close or the replacement failed (the old file is then unchanged,
   // unless it was written in place).
   bool Commit();
 
  private:
-  struct Pending;
-  std::unique_ptr<Pending> pending_;
+  // The platform's part: the new file takes the target's place, or goes.
+  bool PutInPlace();
+  void Discard();
+
+  std::FILE* stream_ = nullptr;
+  std::string target_;
+  std::string new_file_;  // empty when the target is written in place
+  bool replaces_ = false;  // a file of the target's name exists
 };

@@ -11,13 +11,6 @@
 
 #include "export/file_replacement.h"
 
-struct FileReplacement::Pending {
-  std::FILE* stream = nullptr;
-  std::string target;
-  // Empty when the target is written in place.
-  std::string new_file;
-};
-
 namespace {
 
 // As many links as the system itself follows in one path.
@@ -87,53 +80,34 @@ std::FILE* OpenInPlace(const std::string& target) { return std::fopen(target.c_s
 
 }  // namespace
 
-FileReplacement::FileReplacement(const std::string& path) : pending_(std::make_unique<Pending>()) {
+FileReplacement::FileReplacement(const std::string& path) {
   const std::optional<std::string> target = FollowOwnLinks(path);
   if (!target) return;
-  pending_->target = *target;
+  target_ = *target;
   struct stat old {};
-  const bool exists = stat(target->c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
-    pending_->stream = OpenInPlace(*target);
+  replaces_ = stat(target_.c_str(), &old) == 0;
+  if (replaces_ && !S_ISREG(old.st_mode)) {
+    stream_ = OpenInPlace(target_);
     return;
   }
-  if (exists && !MayWrite(*target)) return;
+  if (replaces_ && !MayWrite(target_)) return;
   std::string new_file;
-  const int fd = CreateBeside(*target, new_file);
+  const int fd = CreateBeside(target_, new_file);
   if (fd < 0) {
     // A folder that takes no new file may still hold a file that may be written.
-    if (exists) pending_->stream = OpenInPlace(*target);
+    if (replaces_) stream_ = OpenInPlace(target_);
     return;
   }
-  if (exists) CopyPermissions(fd, old);
-  pending_->stream = fdopen(fd, "wb");
-  if (pending_->stream == nullptr) {
+  if (replaces_) CopyPermissions(fd, old);
+  stream_ = fdopen(fd, "wb");
+  if (stream_ == nullptr) {
     close(fd);
     unlink(new_file.c_str());
     return;
   }
-  pending_->new_file = new_file;
+  new_file_ = new_file;
 }
 
-FileReplacement::~FileReplacement() {
-  if (pending_->stream == nullptr) return;
-  std::fclose(pending_->stream);
-  if (!pending_->new_file.empty()) unlink(pending_->new_file.c_str());
-}
+bool FileReplacement::PutInPlace() { return rename(new_file_.c_str(), target_.c_str()) == 0; }
 
-std::FILE* FileReplacement::stream() const { return pending_->stream; }
-
-bool FileReplacement::Commit() {
-  if (pending_->stream == nullptr) return false;
-  // A full disk shows in the error flag of a write, or only when the close
-  // flushes the last buffer.
-  const bool written = std::ferror(pending_->stream) == 0;
-  const bool closed = std::fclose(pending_->stream) == 0;
-  pending_->stream = nullptr;
-  if (pending_->new_file.empty()) return written && closed;
-  if (written && closed && rename(pending_->new_file.c_str(), pending_->target.c_str()) == 0) {
-    return true;
-  }
-  unlink(pending_->new_file.c_str());
-  return false;
-}
+void FileReplacement::Discard() { unlink(new_file_.c_str()); }

@@ -4,13 +4,6 @@
 
 #include "export/file_replacement.h"
 
-struct FileReplacement::Pending {
-  std::FILE* stream = nullptr;
-  std::string target;
-  std::string new_file;
-  bool replaces = false;  // a file of the target's name exists
-};
-
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -27,11 +20,9 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-FileReplacement::FileReplacement(const std::string& path) : pending_(std::make_unique<Pending>()) {
-  pending_->target = FullPath(path);
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  pending_->replaces = attributes != INVALID_FILE_ATTRIBUTES;
-  if (pending_->replaces) {
+FileReplacement::FileReplacement(const std::string& path) : target_(FullPath(path)) {
+  replaces_ = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (replaces_) {
     // A read-only file, a folder, or a file that another program holds open
     // without letting others write: the file cannot be opened.
     std::FILE* probe = std::fopen(path.c_str(), "r+b");
@@ -39,39 +30,24 @@ FileReplacement::FileReplacement(const std::string& path) : pending_(std::make_u
     std::fclose(probe);
   }
   char name[MAX_PATH];
-  if (GetTempFileNameA(FolderOf(pending_->target).c_str(), "ird", 0, name) == 0) {
-    if (pending_->replaces) pending_->stream = std::fopen(path.c_str(), "wb");
+  if (GetTempFileNameA(FolderOf(target_).c_str(), "ird", 0, name) == 0) {
+    if (replaces_) stream_ = std::fopen(path.c_str(), "wb");
     return;
   }
-  pending_->stream = std::fopen(name, "wb");
-  if (pending_->stream == nullptr) {
+  stream_ = std::fopen(name, "wb");
+  if (stream_ == nullptr) {
     DeleteFileA(name);
     return;
   }
-  pending_->new_file = name;
+  new_file_ = name;
 }
 
-FileReplacement::~FileReplacement() {
-  if (pending_->stream == nullptr) return;
-  std::fclose(pending_->stream);
-  if (!pending_->new_file.empty()) DeleteFileA(pending_->new_file.c_str());
+// ReplaceFile keeps the old file's attributes and access rights.
+bool FileReplacement::PutInPlace() {
+  if (replaces_) {
+    return ReplaceFileA(target_.c_str(), new_file_.c_str(), nullptr, 0, nullptr, nullptr) != 0;
+  }
+  return MoveFileExA(new_file_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-std::FILE* FileReplacement::stream() const { return pending_->stream; }
-
-bool FileReplacement::Commit() {
-  if (pending_->stream == nullptr) return false;
-  const bool written = std::ferror(pending_->stream) == 0;
-  const bool closed = std::fclose(pending_->stream) == 0;
-  pending_->stream = nullptr;
-  if (pending_->new_file.empty()) return written && closed;
-  const char* target = pending_->target.c_str();
-  const char* new_file = pending_->new_file.c_str();
-  // ReplaceFile keeps the old file's attributes and access rights.
-  const bool placed =
-      written && closed &&
-      (pending_->replaces ? ReplaceFileA(target, new_file, nullptr, 0, nullptr, nullptr) != 0
-                          : MoveFileExA(new_file, target, MOVEFILE_REPLACE_EXISTING) != 0);
-  if (!placed) DeleteFileA(new_file);
-  return placed;
-}
+void FileReplacement::Discard() { DeleteFileA(new_file_.c_str()); }
