@@ -4,6 +4,7 @@
 // the wake-up event that the screen raises when it queues a key.
 
 #define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
 
 #include <algorithm>
