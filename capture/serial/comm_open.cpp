@@ -11,6 +11,11 @@ constexpr uint8_t kOneStopBit = 0;
 constexpr uint8_t kTwoStopBits = 2;
 constexpr uint8_t kControlDisabled = 0;
 
+// Error codes of the Windows API.
+constexpr uint32_t kFileNotFound = 2;
+constexpr uint32_t kPathNotFound = 3;
+constexpr uint32_t kAccessDenied = 5;
+
 uint32_t QueueSize(uint32_t current, uint32_t largest) {
   if (current != 0) return current;
   if (largest != 0) return largest;
@@ -28,17 +33,31 @@ uint8_t ParityCode(Parity parity) {
   }
 }
 
-bool SetUpOpenDevice(CommDriver& driver, const PortSettings& settings) {
-  CommProperties properties;
-  if (!driver.GetProperties(properties) || !driver.SetQueues(ChooseQueueSizes(properties))) {
-    return false;
+// What a person can do about the usual reasons a port does not open.
+std::string WithRemedy(CommDriver& driver) {
+  const uint32_t error = driver.LastError();
+  std::string reason = driver.ErrorText(error);
+  if (error == kFileNotFound || error == kPathNotFound) {
+    reason += " (no such port: the Device Manager lists them under \"Ports (COM & LPT)\")";
+  } else if (error == kAccessDenied) {
+    reason += " (another program has it open)";
   }
+  return reason;
+}
+
+// The step that failed, or nothing when the device is set up.
+const char* SetUpOpenDevice(CommDriver& driver, const PortSettings& settings) {
+  CommProperties properties;
+  if (!driver.GetProperties(properties)) return "the driver tells no queue sizes";
+  if (!driver.SetQueues(ChooseQueueSizes(properties))) return "the driver refuses the queue sizes";
   CommTimeouts timeouts;
-  if (!driver.GetTimeouts(timeouts) || !driver.SetTimeouts(timeouts)) return false;
+  if (!driver.GetTimeouts(timeouts)) return "the driver tells no time-outs";
+  if (!driver.SetTimeouts(timeouts)) return "the driver refuses its own time-outs";
   CommLine line;
-  if (!driver.GetLine(line)) return false;
+  if (!driver.GetLine(line)) return "the driver tells no line settings";
   SetCaptureLine(settings, line);
-  return driver.SetLine(line);
+  if (!driver.SetLine(line)) return "the device does not take the line settings";
+  return nullptr;
 }
 
 }  // namespace
@@ -68,9 +87,13 @@ void SetCaptureLine(const PortSettings& settings, CommLine& line) {
   line.abort_on_error = false;
 }
 
-bool OpenComm(CommDriver& driver, const PortSettings& settings) {
-  if (!driver.Open(CommDeviceName(settings.number))) return false;
-  if (!SetUpOpenDevice(driver, settings)) {
+bool OpenComm(CommDriver& driver, const PortSettings& settings, std::string& failure) {
+  if (!driver.Open(CommDeviceName(settings.number))) {
+    failure = WithRemedy(driver);
+    return false;
+  }
+  if (const char* step = SetUpOpenDevice(driver, settings)) {
+    failure = std::string(step) + ": " + driver.ErrorText(driver.LastError());
     driver.Close();
     return false;
   }

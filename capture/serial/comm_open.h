@@ -59,6 +59,9 @@ struct CommLine {
 class CommDriver {
  public:
   virtual ~CommDriver() = default;
+  // The system's error code of the call that failed last, and its text.
+  virtual uint32_t LastError() = 0;
+  virtual std::string ErrorText(uint32_t error) = 0;
   virtual bool Open(const std::string& device_name) = 0;
   virtual bool GetProperties(CommProperties& properties) = 0;
   virtual bool SetQueues(const CommQueues& queues) = 0;
@@ -85,5 +88,5 @@ CommQueues ChooseQueueSizes(const CommProperties& properties);
 void SetCaptureLine(const PortSettings& settings, CommLine& line);
 
 // Opens and sets up the port of `settings`; on any failure the device is
-// closed again and the result is false.
-bool OpenComm(CommDriver& driver, const PortSettings& settings);
+// closed again, the result is false and `failure` says why, for a person.
+bool OpenComm(CommDriver& driver, const PortSettings& settings, std::string& failure);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "capture/serial/comm_open.h"
 #include "capture/serial/port_settings.h"
@@ -42,6 +43,22 @@ class UniqueEvent {
 // does not name stays as the driver had it.
 class Win32CommDriver final : public CommDriver {
  public:
+  uint32_t LastError() override { return GetLastError(); }
+
+  std::string ErrorText(uint32_t error) override {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.')) {
+      message.pop_back();
+    }
+    return message;
+  }
+
   bool Open(const std::string& device_name) override {
     handle_ = CreateFileA(device_name.c_str(), GENERIC_READ | GENERIC_WRITE,
                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -141,11 +158,24 @@ class WindowsSerialPort final : public SerialPort {
 
   int OpenPort(std::string_view port_spec) override {
     ClosePort();
+    failure_.clear();
     const std::optional<PortSettings> settings = ParsePortSpec(port_spec);
-    if (!settings || !OpenComm(driver_, *settings)) return 1;
+    if (!settings) {
+      failure_ = std::string(port_spec.substr(0, port_spec.find(':'))) +
+                 ": no such port; the port numbers start at 1";
+      return 1;
+    }
+    std::string failure;
+    if (!OpenComm(driver_, *settings, failure)) {
+      failure_ = "COM" + std::to_string(settings->number) + " (" +
+                 CommDeviceName(settings->number) + "): " + failure;
+      return 1;
+    }
     reads_wait_ = true;
     return 0;
   }
+
+  std::string OpenFailure() const override { return failure_; }
 
   // The byte that a waiting read took counts as waiting.
   bool ByteWaiting() override {
@@ -287,6 +317,7 @@ class WindowsSerialPort final : public SerialPort {
   // Whether a read waits for a byte, as it does with the time-outs off.
   bool reads_wait_ = true;
   bool hung_up_ = false;
+  std::string failure_;
 };
 
 }  // namespace

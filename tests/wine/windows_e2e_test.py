@@ -17,8 +17,8 @@ sys.path[:0] = [os.path.join(ROOT, "tests"), os.path.join(ROOT, "screen", "prese
 
 import terminal_e2e_posix_test as cases  # noqa: E402
 import window_sdl_test as window_cases  # noqa: E402
-from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, PORT_PROMPT,  # noqa: E402
-                        SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen,
+from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, OPEN_FAILED,  # noqa: E402
+                        PORT_PROMPT, SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen,
                         raw_counts_for_stored, wait_until)
 from irdump_testing import send_close_request  # noqa: E402
 from window_screen import find_window  # noqa: E402
@@ -90,7 +90,21 @@ class WorkedExampleUnderWine(UnderWine, unittest.TestCase):
 
 
 class PromptsUnderWine(UnderWine, cases.Prompts):
-    pass
+    def test_standard_error_away_from_the_screen_learns_why_a_port_did_not_open(self):
+        with self.start("irdump") as run:
+            os.remove(run.micro.link)
+            os.symlink("/nonexistent/ttyUSB9", run.micro.link)
+            run.screen.wait_for(PORT_PROMPT)
+            run.screen.answer(str(run.port))
+            run.screen.wait_for(TOLERANCE_PROMPT)
+            run.screen.answer("6")
+            run.screen.wait_for(OPEN_FAILED)
+            self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
+            wait_until(lambda: "COM7" in run.screen.output(), what="the reason")
+            # Wine opens a mapped port whose device is missing and refuses
+            # its first driver call; Windows refuses the open itself.
+            output = run.screen.output()
+            self.assertRegex(output, r"^irdump: COM7 \(\\\\\.\\COM7\): [^\n]+\n$")
 
 
 class CaptureUnderWine(UnderWine, cases.Capture):

@@ -114,7 +114,8 @@ class WineProgram(ProgramWindow):
 
     def __init__(self, session, exe, cwd, env):
         session.attach_ports(env["XDG_CONFIG_HOME"])
-        self.log = open(os.path.join(cwd, "wine.log"), "w")
+        self.log_path = os.path.join(cwd, "wine.log")
+        self.log = open(self.log_path, "w")
         process = session.start(exe, cwd, self.log)
         title = os.path.splitext(os.path.basename(exe))[0]
         super().__init__(session.display, process, title, timeout=30)
@@ -129,6 +130,11 @@ class WineProgram(ProgramWindow):
 
     def colours(self):
         return decode(self.pixels())[1]
+
+    def output(self):
+        """What the program wrote to its standard output and error so far."""
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
 
     def close(self):
         super().close()

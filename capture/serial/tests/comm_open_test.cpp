@@ -14,6 +14,9 @@ using ::testing::ElementsAre;
 
 class RecordingDriver : public CommDriver {
  public:
+  uint32_t LastError() override { return error; }
+  std::string ErrorText(uint32_t code) override { return "error " + std::to_string(code); }
+
   bool Open(const std::string& device_name) override {
     opened_name = device_name;
     return Call("Open");
@@ -46,6 +49,7 @@ class RecordingDriver : public CommDriver {
   void Close() override { calls.push_back("Close"); }
 
   std::string refuse;
+  uint32_t error = 31;
   std::vector<std::string> calls;
   std::string opened_name;
   CommProperties properties{4096, 65536, 2048, 65536};
@@ -118,7 +122,8 @@ TEST(SetCaptureLineTest, TakesTheFrameOfTheSettings) {
 
 TEST(OpenCommTest, MakesTheDriversCallsInOrderAndDiscardsWhatCameBefore) {
   RecordingDriver driver;
-  ASSERT_TRUE(OpenComm(driver, Port(12)));
+  std::string failure;
+  ASSERT_TRUE(OpenComm(driver, Port(12), failure));
   EXPECT_THAT(driver.calls, ElementsAre("Open", "GetProperties", "SetQueues", "GetTimeouts",
                                         "SetTimeouts", "GetLine", "SetLine", "Purge"));
   EXPECT_EQ(driver.opened_name, "\\\\.\\COM12");
@@ -129,25 +134,51 @@ TEST(OpenCommTest, MakesTheDriversCallsInOrderAndDiscardsWhatCameBefore) {
   EXPECT_EQ(driver.written_line.rts_control, 0);
 }
 
-TEST(OpenCommTest, EveryRefusedCallClosesTheDeviceAndFails) {
-  const char* const steps[] = {"GetProperties", "SetQueues", "GetTimeouts", "SetTimeouts",
-                               "GetLine", "SetLine"};
-  for (const char* step : steps) {
-    SCOPED_TRACE(step);
+TEST(OpenCommTest, EveryRefusedCallClosesTheDeviceAndSaysWhy) {
+  struct Case {
+    const char* step;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"GetProperties", "the driver tells no queue sizes: error 31"},
+      {"SetQueues", "the driver refuses the queue sizes: error 31"},
+      {"GetTimeouts", "the driver tells no time-outs: error 31"},
+      {"SetTimeouts", "the driver refuses its own time-outs: error 31"},
+      {"GetLine", "the driver tells no line settings: error 31"},
+      {"SetLine", "the device does not take the line settings: error 31"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
     RecordingDriver driver;
-    driver.refuse = step;
-    EXPECT_FALSE(OpenComm(driver, Port(3)));
+    driver.refuse = c.step;
+    std::string failure;
+    EXPECT_FALSE(OpenComm(driver, Port(3), failure));
     ASSERT_GE(driver.calls.size(), 2u);
-    EXPECT_EQ(driver.calls[driver.calls.size() - 2], step);
+    EXPECT_EQ(driver.calls[driver.calls.size() - 2], c.step);
     EXPECT_EQ(driver.calls.back(), "Close");
+    EXPECT_EQ(failure, c.failure);
   }
 }
 
-TEST(OpenCommTest, ADeviceThatDoesNotOpenIsNotClosed) {
-  RecordingDriver driver;
-  driver.refuse = "Open";
-  EXPECT_FALSE(OpenComm(driver, Port(3)));
-  EXPECT_THAT(driver.calls, ElementsAre("Open"));
+TEST(OpenCommTest, ADeviceThatDoesNotOpenIsNotClosedAndGetsARemedy) {
+  struct Case {
+    uint32_t error;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {2, "error 2 (no such port: the Device Manager lists them under \"Ports (COM & LPT)\")"},
+      {5, "error 5 (another program has it open)"},
+      {31, "error 31"},
+  };
+  for (const Case& c : cases) {
+    RecordingDriver driver;
+    driver.refuse = "Open";
+    driver.error = c.error;
+    std::string failure;
+    EXPECT_FALSE(OpenComm(driver, Port(3), failure));
+    EXPECT_THAT(driver.calls, ElementsAre("Open"));
+    EXPECT_EQ(failure, c.failure);
+  }
 }
 
 }  // namespace
