@@ -96,6 +96,17 @@ class Tmux:
         self.send(("text", text))
         self.send("Enter")
 
+    def type_command(self, text):
+        """Types a command once the shell shows its prompt: typed ahead, the
+        echo would come before the prompt and the output after it."""
+        wait_until(self.shows_prompt, what="the shell's prompt",
+                   show=lambda: "\n".join(self.rows()))
+        self.type_line(text)
+
+    def shows_prompt(self):
+        filled = [row for row in self.rows() if row.strip()]
+        return bool(filled) and filled[-1].strip() == "$"
+
     def rows(self):
         return self.run("capture-pane", "-p", "-t", "probe").split("\n")
 
@@ -130,7 +141,7 @@ class ProbeRun:
         # does not end the command list too: it catches the signals of the
         # terminal's keys itself (the probe, started anew, does not inherit
         # that); no core files.
-        tmux.type_line("sh -c 'trap : INT QUIT; ulimit -c 0; stty -g > %s; %s %s; "
+        tmux.type_command("sh -c 'trap : INT QUIT; ulimit -c 0; stty -g > %s; %s %s; "
                        "echo %s-END $?; stty -g > %s'"
                        % (self.before, probe, self.log, name, self.after))
         wait_until(lambda: tmux.row(0) == "Terminal probe",
