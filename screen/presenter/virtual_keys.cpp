@@ -60,6 +60,13 @@ int32_t Pick(const KeyRow& row, BiosModifiers modifiers) {
   return row.plain;
 }
 
+bool IsCursorKey(unsigned key) {
+  for (const BiosKeyRow& row : kCursorKeys) {
+    if (row.key == key) return true;
+  }
+  return false;
+}
+
 std::optional<BiosKey> CursorOrFunctionKey(unsigned key) {
   for (const BiosKeyRow& row : kCursorKeys) {
     if (row.key == key) return row.bios;
@@ -99,6 +106,8 @@ KeyDecision DecideKey(const VirtualKeyPress& press) {
     if (press.key == vk::kF4) return Code(kKeyClose);
     if (press.key == vk::kReturn) return {Kind::kToggleFullScreen, 0};
   }
+  // The keypad's cursor keys with Alt are for typing a character by its code.
+  if (IsCursorKey(press.key) && !press.extended && modifiers.alt) return Nothing();
   if (const std::optional<BiosKey> bios = CursorOrFunctionKey(press.key)) {
     return Code(BiosKeyCode(*bios, modifiers));
   }

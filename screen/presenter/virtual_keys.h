@@ -41,13 +41,16 @@ inline constexpr unsigned kF12 = 0x7B;
 
 // A key down message of the window: the virtual key, the modifiers held,
 // whether the right Alt with the left Ctrl is AltGr (a third level of the
-// keyboard layout), and the character the key types without modifiers
-// (the layout's own, 0 for none; letters in either case).
+// keyboard layout), the character the key types without modifiers (the
+// layout's own, 0 for none; letters in either case), and whether it is an
+// extended key (the cursor block's keys are; the keypad's, which give the
+// same virtual keys with Num Lock off, are not).
 struct VirtualKeyPress {
   unsigned key = 0;
   BiosModifiers modifiers;
   bool alt_gr = false;
   char32_t main_character = 0;
+  bool extended = true;
 };
 
 // What a key down asks of the window.

@@ -201,16 +201,19 @@ class GdiWindow final : public Presenter {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
       const bool key_down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-      if (key_down && message.hwnd == window_ && HandleKeyDown(message.wParam)) continue;
+      if (key_down && message.hwnd == window_ && HandleKeyDown(message.wParam, message.lParam)) {
+        continue;
+      }
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
   }
 
   // True when the key down is dealt with; false leaves it to its character.
-  bool HandleKeyDown(WPARAM key) {
+  bool HandleKeyDown(WPARAM key, LPARAM details) {
     VirtualKeyPress press;
     press.key = static_cast<unsigned>(key);
+    press.extended = (details & (LPARAM{1} << 24)) != 0;
     press.modifiers = {
         .shift = IsDown(VK_SHIFT), .ctrl = IsDown(VK_CONTROL), .alt = IsDown(VK_MENU)};
     press.alt_gr = IsDown(VK_RMENU) && IsDown(VK_LCONTROL);
