@@ -246,8 +246,12 @@ class PosixSerialPort final : public SerialPort {
     }
     const std::optional<speed_t> speed = SpeedCode(settings->speed);
     const std::filesystem::path device_path = DevicePathFromEnvironment(settings->number);
-    std::string failure = "this system has no line speed of " + std::to_string(settings->speed);
-    if (speed) device_ = OpenLine(calls_, device_path, *settings, *speed, failure);
+    std::string failure;
+    if (speed) {
+      device_ = OpenLine(calls_, device_path, *settings, *speed, failure);
+    } else {
+      failure = "this system has no line speed of " + std::to_string(settings->speed);
+    }
     if (device_.valid()) return 0;
     failure_ = PortAndDevice(settings->number, device_path) + ": " + failure;
     return 1;
