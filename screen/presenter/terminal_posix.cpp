@@ -53,7 +53,9 @@ class TerminalPresenter final : public Presenter {
  public:
   TerminalPresenter(TextScreen& screen, int fd, std::array<int, 2> wake_pipe, TerminalSize size)
       : screen_(screen), fd_(fd), wake_pipe_(wake_pipe), renderer_(size.rows, size.columns) {
-    screen_.SetChangeListener([this] { Wake(); });
+    screen_.SetChangeListener([this] {
+      if (!looking_) Wake();
+    });
     screen_.SetBeeper([this] {
       beeps_.fetch_add(1);
       Wake();
@@ -96,18 +98,25 @@ class TerminalPresenter final : public Presenter {
   // Sleeps until there is something to show; a change that comes within a
   // frame period of the last frame waits for the period's end, so a flood of
   // prints costs at most one frame a period.
+  // While the screen keeps changing, the thread looks again each frame
+  // period by itself, without being woken for every change, until a look
+  // finds nothing new.
   void RenderLoop() {
     std::unique_lock guard(wake_lock_);
     Clock::time_point next_frame{};
     for (;;) {
       wake_.wait(guard, [this] { return stopping_ || frame_due_; });
-      wake_.wait_until(guard, next_frame, [this] { return stopping_; });
-      if (stopping_) return;
-      frame_due_ = false;
-      guard.unlock();
-      RenderFrame();
-      next_frame = Clock::now() + kFramePeriod;
-      guard.lock();
+      do {
+        wake_.wait_until(guard, next_frame, [this] { return stopping_; });
+        if (stopping_) return;
+        frame_due_ = false;
+        // Cleared before the look, so that a change it misses wakes the thread.
+        looking_ = false;
+        guard.unlock();
+        looking_ = RenderFrame();
+        next_frame = Clock::now() + kFramePeriod;
+        guard.lock();
+      } while (looking_);
     }
   }
 
@@ -121,7 +130,8 @@ class TerminalPresenter final : public Presenter {
     wake_.notify_one();
   }
 
-  void RenderFrame() {
+  // True when the frame showed anything new.
+  bool RenderFrame() {
     // After a change of size or a stop the terminal shows nothing known.
     if (TakeRepaint()) {
       const TerminalSize size = SizeOf(fd_);
@@ -134,6 +144,7 @@ class TerminalPresenter final : public Presenter {
     // The beep is the terminal's bell, rung here so that the program never waits for it.
     out.append(static_cast<size_t>(beeps_.exchange(0)), '\a');
     WriteToTerminal(out);
+    return !out.empty();
   }
 
   void KeyLoop() {
@@ -174,6 +185,7 @@ class TerminalPresenter final : public Presenter {
   std::condition_variable wake_;
   bool stopping_ = false;
   bool frame_due_ = true;  // the first frame paints the whole terminal
+  std::atomic<bool> looking_{false};  // the render thread looks for changes itself
   std::once_flag shut_down_;
   std::thread render_thread_;
   std::thread key_thread_;
