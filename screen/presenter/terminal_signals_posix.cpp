@@ -27,6 +27,9 @@ constexpr std::array<int, 22> kEndingSignals = {
     SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
     SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
 
+// The signals that a thread's own fault raises on that thread.
+constexpr std::array<int, 6> kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
 // The longest a handler waits for a frame being written to end.
 constexpr int kLongestWriteWaitMs = 100;
 
@@ -196,6 +199,9 @@ TerminalSignalsBlocked::TerminalSignalsBlocked() {
   sigset_t blocked;
   sigemptyset(&blocked);
   for (const Handled& entry : HandledSignals()) sigaddset(&blocked, entry.signal_number);
+  // A fault that a thread's own bug raises while it is blocked would end the
+  // program at once, past every handler (a sanitizer's report among them).
+  for (const int fault : kFaultSignals) sigdelset(&blocked, fault);
   pthread_sigmask(SIG_BLOCK, &blocked, &before_);
 }
 

@@ -21,9 +21,9 @@
 void TakeTerminal(int fd, const termios& saved, const termios& raw);
 
 // While it lives, the calling thread blocks the signals that the handlers
-// take, so that the threads it starts meanwhile leave them to the program's
-// own thread: a handler then never waits for a frame that its own thread is
-// in the middle of writing.
+// take (but the faults, which a thread raises on itself), so that the threads
+// it starts meanwhile leave them to the program's own thread: a handler then
+// never waits for a frame that its own thread is in the middle of writing.
 class TerminalSignalsBlocked {
  public:
   TerminalSignalsBlocked();
