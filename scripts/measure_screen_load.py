@@ -215,9 +215,9 @@ class Feeder:
             time.sleep(SEND_PERIOD)
 
 
-def reference_latency(reference):
-    """How long a byte takes through a pseudo-terminal to a reader: the
-    reference's slave side is read by `cat`, so this uses a pair of its own."""
+def reference_latency():
+    """How long a byte takes through a pseudo-terminal to a reader (on a
+    pair of its own: the reference line's slave side is read by `cat`)."""
     pair = Pty()
     pair.raw(pair.slave)
     samples = []
@@ -233,13 +233,16 @@ def reference_latency(reference):
     return samples
 
 
-def measure_session(screen, program, link, reference, feeder, shown_at, seconds, extra_pids):
+def measure_session(program, reference, feeder, shown_at, seconds, extra_pids):
     """The three phases on a running capture; `shown_at(k, since)` waits for
-    the k-th dot of the capture and returns the time it was seen."""
+    the k-th dot of the capture and returns the time it was seen. The loads
+    are keyed by process: "irdump", "reference" and "X server"."""
     results = {}
+    names = {program.pid: "irdump", reference.pid: "reference"}
+    names.update({pid: "X server" for pid in extra_pids})
     load = Load([program.pid, reference.pid])
     time.sleep(seconds)
-    results["idle"] = load.finish()
+    results["idle"] = {names[pid]: figures for pid, figures in load.finish().items()}
 
     latencies = []
     for k in range(LATENCY_SAMPLES):
@@ -253,7 +256,7 @@ def measure_session(screen, program, link, reference, feeder, shown_at, seconds,
     load = Load([program.pid, reference.pid] + extra_pids)
     flood_start = time.monotonic()
     feeder.line_rate(seconds)
-    results["line rate"] = load.finish()
+    results["line rate"] = {names[pid]: figures for pid, figures in load.finish().items()}
     results["flood"] = (flood_start, time.monotonic())
     return results
 
@@ -319,8 +322,7 @@ def run_terminal(irdump, root, seconds, cpus):
             raise RuntimeError("no dot on the terminal")
 
         feeder = Feeder(link.master, reference_line.master)
-        results = measure_session("terminal", program, link, reference, feeder, shown_at,
-                                  seconds, [])
+        results = measure_session(program, reference, feeder, shown_at, seconds, [])
         start, end = results["flood"]
         # Frames of the flood, after the first second's screen fill began.
         times = [arrival for arrival, _ in terminal.chunks_since(0) if start + 0.5 < arrival < end]
@@ -425,8 +427,7 @@ def run_window(irdump, root, seconds, cpus):
             raise RuntimeError("no dot in the window")
 
         feeder = Feeder(link.master, reference_line.master)
-        results = measure_session("window", program, link, reference, feeder, shown_at, seconds,
-                                  [xvfb.pid])
+        results = measure_session(program, reference, feeder, shown_at, seconds, [xvfb.pid])
         xdotool("key", "Escape")
         program.wait(timeout=DEADLINE_SECONDS)
         return results
@@ -441,19 +442,17 @@ def run_window(irdump, root, seconds, cpus):
             pty.close()
 
 
-def verdict(value, goal):
-    return "meets" if value < goal or (goal == GOALS["idle wake-ups/s"] and value <= goal) \
-        else "MISSES"
+def verdict(value, goal, at_most=False):
+    return "meets" if value < goal or (at_most and value == goal) else "MISSES"
 
 
-def report(screen, results, program_pid_of, xvfb_pid_of):
+def report(screen, results):
     idle, flood = results["idle"], results["line rate"]
-    program, reference = program_pid_of(idle), program_pid_of(idle, reference=True)
-    me, ref = idle[program], idle[reference]
+    me, ref = idle["irdump"], idle["reference"]
     print("%s" % screen)
     print("  idle       %6.2f wake-ups/s (%s <= %.0f; reference cat %.2f), cpu %.3f %% "
           "(%s < %.1f %%; reference %.3f %%)"
-          % (me["wake-ups/s"], verdict(me["wake-ups/s"], GOALS["idle wake-ups/s"]),
+          % (me["wake-ups/s"], verdict(me["wake-ups/s"], GOALS["idle wake-ups/s"], at_most=True),
              GOALS["idle wake-ups/s"], ref["wake-ups/s"], me["cpu %"],
              verdict(me["cpu %"], GOALS["idle cpu %"]), GOALS["idle cpu %"], ref["cpu %"]))
     for tid, (name, rate) in sorted(me["threads"].items(), key=lambda t: int(t[0])):
@@ -464,13 +463,12 @@ def report(screen, results, program_pid_of, xvfb_pid_of):
              verdict(max(latency), GOALS["latency ms"]), GOALS["latency ms"],
              statistics.median(results["reference latency"])))
     goal = GOALS["%s line-rate cpu %%" % screen]
-    me, ref = flood[program], flood[reference]
+    me, ref = flood["irdump"], flood["reference"]
     line = ("  line rate  cpu %.2f %% (%s < %.0f %%; reference cat %.2f %%), %.0f wake-ups/s "
             "(reference %.0f)" % (me["cpu %"], verdict(me["cpu %"], goal), goal, ref["cpu %"],
                                   me["wake-ups/s"], ref["wake-ups/s"]))
-    xvfb = xvfb_pid_of(flood)
-    if xvfb is not None:
-        line += "; X server cpu %.2f %%" % flood[xvfb]["cpu %"]
+    if "X server" in flood:
+        line += "; X server cpu %.2f %%" % flood["X server"]["cpu %"]
     print(line)
     if "longest frame gap ms" in results:
         print("             longest pause between two frames while dots arrive: %.2f ms"
@@ -498,17 +496,8 @@ def main():
         for screen in args.screens.split(","):
             run = run_terminal if screen == "terminal" else run_window
             results = run(irdump, root, args.seconds, args.cpus)
-            results["reference latency"] = reference_latency(None)
-            pids = list(results["idle"].keys())
-
-            def program_pid_of(phase, reference=False):
-                return pids[1] if reference else pids[0]
-
-            def xvfb_pid_of(phase):
-                extra = [pid for pid in phase if pid not in pids]
-                return extra[0] if extra else None
-
-            report(screen, results, program_pid_of, xvfb_pid_of)
+            results["reference latency"] = reference_latency()
+            report(screen, results)
         return 0
     finally:
         shutil.rmtree(root, ignore_errors=True)
