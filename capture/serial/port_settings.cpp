@@ -134,3 +134,12 @@ std::optional<PortSettings> ParsePortSpec(std::string_view port_spec) {
     rest.remove_prefix(comma + 1);
   }
 }
+
+std::optional<PortSettings> ParsePortSpecToOpen(std::string_view port_spec, std::string& failure) {
+  std::optional<PortSettings> settings = ParsePortSpec(port_spec);
+  if (!settings) {
+    failure = std::string(port_spec.substr(0, port_spec.find(':'))) +
+              ": no such port; the port numbers start at 1";
+  }
+  return settings;
+}

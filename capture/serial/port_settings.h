@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "protocol/line_protocol.h"
@@ -28,3 +29,8 @@ struct PortSettings {
 // followed by option words. Empty when any part cannot be read, or when an
 // option word asks for something the port layer does not do.
 std::optional<PortSettings> ParsePortSpec(std::string_view port_spec);
+
+// The first step of every port's open: the settings of a port
+// specification, or empty with `failure` saying, for a person, that the
+// port it names does not exist.
+std::optional<PortSettings> ParsePortSpecToOpen(std::string_view port_spec, std::string& failure);

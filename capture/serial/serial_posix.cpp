@@ -238,12 +238,8 @@ class PosixSerialPort final : public SerialPort {
   int OpenPort(std::string_view port_spec) override {
     ClosePort();
     failure_.clear();
-    const std::optional<PortSettings> settings = ParsePortSpec(port_spec);
-    if (!settings) {
-      failure_ = std::string(port_spec.substr(0, port_spec.find(':'))) +
-                 ": no such port; the port numbers start at 1";
-      return 1;
-    }
+    const std::optional<PortSettings> settings = ParsePortSpecToOpen(port_spec, failure_);
+    if (!settings) return 1;
     const std::optional<speed_t> speed = SpeedCode(settings->speed);
     const std::filesystem::path device_path = DevicePathFromEnvironment(settings->number);
     std::string failure;

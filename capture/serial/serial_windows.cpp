@@ -159,12 +159,8 @@ class WindowsSerialPort final : public SerialPort {
   int OpenPort(std::string_view port_spec) override {
     ClosePort();
     failure_.clear();
-    const std::optional<PortSettings> settings = ParsePortSpec(port_spec);
-    if (!settings) {
-      failure_ = std::string(port_spec.substr(0, port_spec.find(':'))) +
-                 ": no such port; the port numbers start at 1";
-      return 1;
-    }
+    const std::optional<PortSettings> settings = ParsePortSpecToOpen(port_spec, failure_);
+    if (!settings) return 1;
     std::string failure;
     if (!OpenComm(driver_, *settings, failure)) {
       failure_ = "COM" + std::to_string(settings->number) + " (" +
