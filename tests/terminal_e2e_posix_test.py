@@ -13,6 +13,18 @@ def tolerance_for(program):
     return "6" if program == "irdump" else None
 
 
+def open_a_port_whose_device_is_missing(run):
+    """Maps irdump's port to a device that does not exist and answers the
+    prompts until the open has failed."""
+    os.remove(run.micro.link)
+    os.symlink("/nonexistent/ttyUSB9", run.micro.link)
+    run.screen.wait_for(PORT_PROMPT)
+    run.screen.answer(str(run.port))
+    run.screen.wait_for(TOLERANCE_PROMPT)
+    run.screen.answer("6")
+    run.screen.wait_for(OPEN_FAILED)
+
+
 class OnTheTerminal:
     """Runs a test case's programs in a tmux pane; the window tests swap the screen."""
 
@@ -66,13 +78,7 @@ class Prompts(OnTheTerminal, unittest.TestCase):
             return TmuxScreen(command + ["2>" + os.path.join(cwd, "errors.txt")], cwd, env)
 
         with Run("irdump", screen_factory=with_errors_to_a_file) as run:
-            os.remove(run.micro.link)
-            os.symlink("/nonexistent/ttyUSB9", run.micro.link)
-            run.screen.wait_for(PORT_PROMPT)
-            run.screen.answer(str(run.port))
-            run.screen.wait_for(TOLERANCE_PROMPT)
-            run.screen.answer("6")
-            run.screen.wait_for(OPEN_FAILED)
+            open_a_port_whose_device_is_missing(run)
             # The screen is as it always was.
             self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
             errors = os.path.join(run.workdir, "errors.txt")

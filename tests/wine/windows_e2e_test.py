@@ -92,13 +92,7 @@ class WorkedExampleUnderWine(UnderWine, unittest.TestCase):
 class PromptsUnderWine(UnderWine, cases.Prompts):
     def test_standard_error_away_from_the_screen_learns_why_a_port_did_not_open(self):
         with self.start("irdump") as run:
-            os.remove(run.micro.link)
-            os.symlink("/nonexistent/ttyUSB9", run.micro.link)
-            run.screen.wait_for(PORT_PROMPT)
-            run.screen.answer(str(run.port))
-            run.screen.wait_for(TOLERANCE_PROMPT)
-            run.screen.answer("6")
-            run.screen.wait_for(OPEN_FAILED)
+            cases.open_a_port_whose_device_is_missing(run)
             self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
             wait_until(lambda: "COM7" in run.screen.output(), what="the reason")
             # Wine opens a mapped port whose device is missing and refuses
