@@ -5,14 +5,11 @@
 # Usage: avra_assemble_test.sh <build dir>
 set -euo pipefail
 build_dir="$(cd "$1" && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/avra_testing.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/samples"
-"$build_dir/tests/avra_samples_probe" "$work/samples" >"$work/generator.log" 2>&1 || {
-  cat "$work/generator.log"
-  exit 1
-}
+write_samples "$build_dir" "$work/samples"
 
 # host_source <program> <define debug: 0|1>
 host_source() {
@@ -42,9 +39,8 @@ ASM
 code_words() {
   host_source "$1" "$2" >"$work/host.asm"
   if ! (cd "$work" && avra host.asm >avra.log 2>&1); then
-    echo "FAIL: avra rejects $sample (debug=$2)" >&2
-    cat "$work/avra.log" >&2
-    return 1
+    avra_failed "$work/avra.log" "avra rejects $sample (debug=$2)"
+    return
   fi
   # A table line that ends in 256 is kept so; avra masks it to 0 and says so.
   local expected_log='Assembly complete with no errors\.'
@@ -52,21 +48,18 @@ code_words() {
     expected_log='Assembly complete with no errors (1 warnings)\.'
     if ! grep -q 'Warning : Value 256 is out of range (-128 <= k <= 255). Will be masked' \
       "$work/avra.log"; then
-      echo "FAIL: avra does not mask the 256 of $sample (debug=$2)" >&2
-      cat "$work/avra.log" >&2
-      return 1
+      avra_failed "$work/avra.log" "avra does not mask the 256 of $sample (debug=$2)"
+      return
     fi
   elif grep -qE '(Error|Warning) +:' "$work/avra.log"; then
-    echo "FAIL: avra complains about $sample (debug=$2)" >&2
-    cat "$work/avra.log" >&2
-    return 1
+    avra_failed "$work/avra.log" "avra complains about $sample (debug=$2)"
+    return
   fi
   if grep -qE 'Error +:' "$work/avra.log" || ! grep -qx "$expected_log" "$work/avra.log"; then
-    echo "FAIL: avra complains about $sample (debug=$2)" >&2
-    cat "$work/avra.log" >&2
-    return 1
+    avra_failed "$work/avra.log" "avra complains about $sample (debug=$2)"
+    return
   fi
-  sed -n 's/^ *Code *: *\([0-9]*\) words.*/\1/p' "$work/avra.log"
+  code_words_of "$work/avra.log"
 }
 
 failures=0

@@ -7,14 +7,11 @@
 set -euo pipefail
 build_dir="$(cd "$1" && pwd)"
 firmware="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$firmware/../tests/support/avra_testing.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/samples"
-"$build_dir/tests/avra_samples_probe" "$work/samples" >"$work/probe.log" 2>&1 || {
-  cat "$work/probe.log"
-  exit 1
-}
+write_samples "$build_dir" "$work/samples"
 
 # code_words <chip> <clock> <debug: 0|1>: the decoder's size in words.
 code_words() {
@@ -23,11 +20,10 @@ code_words() {
   if ! (cd "$work" && avra -I "$firmware" "${defines[@]}" -o decoder.hex -e decoder.eep.hex \
           -d decoder.obj "$firmware/decoder.asm" >avra.log 2>&1) ||
      ! grep -q '^Assembly complete with no errors' "$work/avra.log"; then
-    echo "FAIL: avra rejects the decoder for $sample ($1, $2 Hz, debug=$3)" >&2
-    cat "$work/avra.log" >&2
-    return 1
+    avra_failed "$work/avra.log" "avra rejects the decoder for $sample ($1, $2 Hz, debug=$3)"
+    return
   fi
-  sed -n 's/^ *Code *: *\([0-9]*\) words.*/\1/p' "$work/avra.log"
+  code_words_of "$work/avra.log"
 }
 
 failures=0
