@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -50,8 +51,6 @@ void WriteExpected(TextScreen& screen, const std::filesystem::path& dir) {
   std::filesystem::rename(part, dir / "expected.ppm");
 }
 
-}  // namespace
-
 int RunKeys(const std::string& title, const std::filesystem::path& dir) {
   TextScreen screen;
   std::unique_ptr<Presenter> presenter = OpenTextScreen(screen, title);
@@ -93,6 +92,7 @@ int RunWhich(const std::string& title) {
   return 0;
 }
 
+}  // namespace
 
 int RunProbe(int argc, char** argv, const std::string& program) {
   const std::string mode = argc > 1 ? argv[1] : "";

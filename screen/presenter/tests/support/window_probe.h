@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 // What the window probes do, the same for every window they open:
@@ -11,8 +10,6 @@
 //                    window should show.
 //   idle TITLE       shows a text and waits for the end of standard input.
 //   which            prints "window" when a window opens, "none" otherwise.
-int RunKeys(const std::string& title, const std::filesystem::path& dir);
-int RunIdle(const std::string& title);
-int RunWhich(const std::string& title);
+//
 // Runs the mode the arguments name; `program` names the probe in the usage.
 int RunProbe(int argc, char** argv, const std::string& program);
