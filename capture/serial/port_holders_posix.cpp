@@ -70,9 +70,11 @@ std::string ProcessName(const fs::path& process_folder, long pid) {
 }
 
 // The process id in a lock file: in text, ten characters wide (the usual
-// form), or as the four bytes of a binary int (an older one).
+// form), or as the four bytes of a binary int (an older one). Text holds
+// nothing but digits and blanks: a binary int may begin with a digit's byte.
 std::optional<long> LockOwner(const std::string& contents) {
-  if (const std::optional<long> pid = NumberOf(contents)) return pid;
+  const bool text = contents.find_first_not_of("0123456789 \t\n") == std::string::npos;
+  if (const std::optional<long> pid = NumberOf(contents); text && pid) return pid;
   if (contents.size() != sizeof(int32_t)) return std::nullopt;
   int32_t pid = 0;
   std::memcpy(&pid, contents.data(), sizeof pid);

@@ -70,6 +70,36 @@ pid_t EndedProcess() {
   return child;
 }
 
+// A process that waits to be killed, whose id as a binary int begins with
+// the byte of a digit, so that it reads like the start of a text.
+class DigitFirstProcess {
+ public:
+  DigitFirstProcess() {
+    for (int tries = 0; tries < 4096; ++tries) {
+      pid_ = fork();
+      if (pid_ == 0) {
+        pause();
+        _exit(0);
+      }
+      const int32_t id = pid_;
+      const char first = *reinterpret_cast<const char*>(&id);
+      if (first >= '0' && first <= '9') return;
+      Kill();
+    }
+    pid_ = -1;
+  }
+  ~DigitFirstProcess() { Kill(); }
+  pid_t pid() const { return pid_; }
+
+ private:
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid_ = -1;
+};
+
 class PortHoldersTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -113,22 +143,28 @@ TEST_F(PortHoldersTest, ALockFileOfALiveProcessHoldsThePort) {
   const std::string lock_file =
       (locks_ / ("LCK.." + fs::path(pty_.slave_path()).filename().string())).string();
   const pid_t live = getppid();
+  const DigitFirstProcess digit_first;
+  ASSERT_GT(digit_first.pid(), 0);
+  const pid_t digit_first_pid = digit_first.pid();
   const struct {
     const char* name;
     std::string contents;
-    bool held;
+    pid_t holder;
   } cases[] = {
       {"ten characters of text", std::string(10 - std::to_string(live).size(), ' ') +
-                                     std::to_string(live) + "\n", true},
-      {"a binary int", std::string(reinterpret_cast<const char*>(&live), sizeof live), true},
-      {"a process that has ended", std::to_string(EndedProcess()) + "\n", false},
-      {"no process id", "garbage\n", false},
+                                     std::to_string(live) + "\n", live},
+      {"a binary int", std::string(reinterpret_cast<const char*>(&live), sizeof live), live},
+      {"a binary int whose first byte is a digit",
+       std::string(reinterpret_cast<const char*>(&digit_first_pid), sizeof digit_first_pid),
+       digit_first_pid},
+      {"a process that has ended", std::to_string(EndedProcess()) + "\n", 0},
+      {"no process id", "garbage\n", 0},
   };
   for (const auto& c : cases) {
     WriteLockFile(c.contents);
     const std::optional<std::string> holder = FindPortHolder(pty_.slave_path(), lock_files_only_);
-    if (c.held) {
-      EXPECT_EQ(holder, "process " + std::to_string(live) + " (lock file " + lock_file + ")")
+    if (c.holder != 0) {
+      EXPECT_EQ(holder, "process " + std::to_string(c.holder) + " (lock file " + lock_file + ")")
           << c.name;
     } else {
       EXPECT_EQ(holder, std::nullopt) << c.name;
