@@ -299,12 +299,15 @@ def check_stops(tmux, probe, work_dir):
     tmux.send("C-z")
     wait_until(lambda: tmux.display("#{alternate_on}") == "0", what="the shell", show=run.show)
     run.expect_terminal_given_back("while stopped")
+    # The normal screen comes back before the probe has stopped: typed then,
+    # the command would reach the probe, not the shell. The shell's prompt
+    # shows that the job has stopped and the shell reads the terminal.
     stopped = os.path.join(work_dir, "stopped.stty")
-    tmux.type_line("stty -g > %s" % stopped)
+    tmux.type_command("stty -g > %s" % stopped)
     wait_until(lambda: os.path.exists(stopped) and os.path.getsize(stopped) > 0,
                what="stty while stopped", show=run.show)
     expect("terminal modes while stopped", open(stopped).read(), open(run.before).read())
-    tmux.type_line("fg")
+    tmux.type_command("fg")
     run.expect_screen_back("after fg")
     tmux.send("q")
     run.expect_end(0)
