@@ -66,11 +66,22 @@ void WaitForWriteToEnd() {
   }
 }
 
+// Run from a wrapper (a script that starts the program), a stop may let the
+// shell take the terminal before this runs: the program is then in the
+// background, where changing the terminal raises SIGTTOU, which would stop it
+// with the terminal still raw under the shell. With SIGTTOU blocked the
+// change goes through.
 void GiveBack(int when) {
   if (!g_taken.exchange(false)) return;
+  sigset_t terminal_output;
+  sigset_t before;
+  sigemptyset(&terminal_output);
+  sigaddset(&terminal_output, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &terminal_output, &before);
   WaitForWriteToEnd();
   WriteAll(g_fd, kLeaveSequence);
   tcsetattr(g_fd, when, &g_saved);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void RequestRepaint() {

@@ -279,6 +279,12 @@ def check_bell(tmux, run):
     wait_until(lambda: tmux.display("#{window_bell_flag}") == "1", what="the bell", show=run.show)
 
 
+def process_state(pid):
+    """The state letter of process `pid` (T: stopped)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
 def check_stops(tmux, probe, work_dir):
     # A stop from outside gives the terminal back; SIGCONT takes it again.
     run = ProbeRun(tmux, probe, work_dir, "TSTP")
@@ -295,13 +301,15 @@ def check_stops(tmux, probe, work_dir):
     # Ctrl+Z stops the whole job and the shell takes the terminal, with its
     # modes as they were; fg brings the screen back, raw.
     run = ProbeRun(tmux, probe, work_dir, "CTRL-Z")
-    run.pid()
+    pid = run.pid()
     tmux.send("C-z")
     wait_until(lambda: tmux.display("#{alternate_on}") == "0", what="the shell", show=run.show)
     run.expect_terminal_given_back("while stopped")
-    # The normal screen comes back before the probe has stopped: typed then,
-    # the command would reach the probe, not the shell. The shell's prompt
-    # shows that the job has stopped and the shell reads the terminal.
+    # The normal screen comes back before the probe has given back the
+    # modes, and the shell's prompt may come before it too (the shell waits
+    # for sh, which stops at once): keys typed then would reach a raw
+    # terminal. Stopped, the probe has given back everything.
+    wait_until(lambda: process_state(pid) == "T", what="the probe to stop", show=run.show)
     stopped = os.path.join(work_dir, "stopped.stty")
     tmux.type_command("stty -g > %s" % stopped)
     wait_until(lambda: os.path.exists(stopped) and os.path.getsize(stopped) > 0,
