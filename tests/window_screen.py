@@ -141,3 +141,7 @@ class ProgramWindow(WindowScreen):
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait(timeout=10)
+        # The X server takes a killed program's window away only once it
+        # sees the connection closed: until then the next program of that
+        # name would find this window, take the keys to it and lose them.
+        wait_until(lambda: not self.window_is_open(), 10, "the window to close")

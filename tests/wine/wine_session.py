@@ -15,7 +15,6 @@ import os
 import shutil
 import subprocess
 
-from irdump_testing import wait_until
 from window_screen import ProgramWindow, Xvfb, decode, screenshot
 
 PORTS = (7, 12)
@@ -139,5 +138,3 @@ class WineProgram(ProgramWindow):
     def close(self):
         super().close()
         self.log.close()
-        # The next program finds its own window, not this one's.
-        wait_until(lambda: not self.window_is_open(), 10, "the window to close")
