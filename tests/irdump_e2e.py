@@ -79,6 +79,17 @@ class Screen:
         except AssertionError:
             raise AssertionError(f"timed out waiting for {fragment!r}; screen:\n{self.text()}")
 
+    def wait_for_rows(self, first_rows, timeout=10.0):
+        """Waits until the screen's top rows are `first_rows`: a screen read
+        while the program is still printing may show a message without the
+        prompt that follows it."""
+        try:
+            wait_until(lambda: self.rows()[:len(first_rows)] == first_rows, timeout,
+                       repr(first_rows))
+        except AssertionError:
+            raise AssertionError(f"timed out waiting for the rows {first_rows!r}; screen:\n"
+                                 f"{self.text()}")
+
     def lines_starting(self, prefix):
         return sum(1 for row in self.rows() if row.startswith(prefix.rstrip(" ")))
 

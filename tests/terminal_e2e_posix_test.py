@@ -65,7 +65,7 @@ class Prompts(OnTheTerminal, unittest.TestCase):
                     run.screen.answer("6")
                 run.screen.wait_for(OPEN_FAILED)
                 # The message stays above the new prompt.
-                self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
+                run.screen.wait_for_rows([OPEN_FAILED, PORT_PROMPT.rstrip()])
                 run.screen.answer(f" {run.port}")
                 if program == "irdump":  # irdump-fixtol keeps its tolerance
                     run.screen.wait_for(TOLERANCE_PROMPT)
@@ -80,7 +80,7 @@ class Prompts(OnTheTerminal, unittest.TestCase):
         with Run("irdump", screen_factory=with_errors_to_a_file) as run:
             open_a_port_whose_device_is_missing(run)
             # The screen is as it always was.
-            self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
+            run.screen.wait_for_rows([OPEN_FAILED, PORT_PROMPT.rstrip()])
             errors = os.path.join(run.workdir, "errors.txt")
             wait_until(lambda: os.path.getsize(errors) > 0, what="the reason")
             with open(errors) as f:
@@ -147,10 +147,13 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.micro.close()  # the adapter is pulled out
             run.screen.type(" ")
             # The durations so far are analysed; the next open finds no device.
+            def prompt_below_the_message():
+                rows = run.screen.rows()
+                return (OPEN_FAILED in rows
+                        and rows[rows.index(OPEN_FAILED) + 1:][:1] == [PORT_PROMPT.rstrip()])
             run.screen.wait_for(OPEN_FAILED)
-            rows = run.screen.rows()
-            self.assertEqual(rows[0], TABLE_ROWS[0])
-            self.assertEqual(rows[rows.index(OPEN_FAILED) + 1], PORT_PROMPT.rstrip())
+            wait_until(prompt_below_the_message, what="the port prompt below the message")
+            self.assertEqual(run.screen.rows()[0], TABLE_ROWS[0])
             self.assertTrue(run.read_table_file().endswith(b"\t.dw   0x012C\r\n\t.dw   0x0014\r\n"))
 
     def test_escape_ends_the_program_with_exit_code_0(self):

@@ -93,7 +93,7 @@ class PromptsUnderWine(UnderWine, cases.Prompts):
     def test_standard_error_away_from_the_screen_learns_why_a_port_did_not_open(self):
         with self.start("irdump") as run:
             cases.open_a_port_whose_device_is_missing(run)
-            self.assertEqual(run.screen.rows()[:2], [OPEN_FAILED, PORT_PROMPT.rstrip()])
+            run.screen.wait_for_rows([OPEN_FAILED, PORT_PROMPT.rstrip()])
             wait_until(lambda: "COM7" in run.screen.output(), what="the reason")
             # Wine opens a mapped port whose device is missing and refuses
             # its first driver call; Windows refuses the open itself.
