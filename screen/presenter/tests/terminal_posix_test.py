@@ -305,11 +305,13 @@ def check_stops(tmux, probe, work_dir):
     tmux.send("C-z")
     wait_until(lambda: tmux.display("#{alternate_on}") == "0", what="the shell", show=run.show)
     run.expect_terminal_given_back("while stopped")
-    # The normal screen comes back before the probe has given back the
-    # modes, and the shell's prompt may come before it too (the shell waits
-    # for sh, which stops at once): keys typed then would reach a raw
-    # terminal. Stopped, the probe has given back everything.
+    # The shell waits for sh, which stops at once, so it may take the
+    # terminal before the probe has given it back: its prompt may land on
+    # the probe's screen, which then goes, or come before the modes are
+    # back, and keys typed then would reach a raw terminal. Stopped, the
+    # probe has given back everything; an empty line then shows a prompt.
     wait_until(lambda: process_state(pid) == "T", what="the probe to stop", show=run.show)
+    tmux.type_line("")
     stopped = os.path.join(work_dir, "stopped.stty")
     tmux.type_command("stty -g > %s" % stopped)
     wait_until(lambda: os.path.exists(stopped) and os.path.getsize(stopped) > 0,
