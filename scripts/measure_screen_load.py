@@ -49,6 +49,9 @@ import threading
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "support"))
+from irdump_testing import opened_by, wait_until  # noqa: E402
+
 PORT = "7"
 TOLERANCE = "6"
 PORT_PROMPT = b"eingeben"  # one word: a frame skips the blanks that were blank before
@@ -71,15 +74,6 @@ GOALS = {
     "terminal line-rate cpu %": 2.0,
     "window line-rate cpu %": 3.0,
 }
-
-
-def wait_for(what, condition, timeout=DEADLINE_SECONDS):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.01)
-    raise RuntimeError("timed out waiting for " + what)
 
 
 def process_counters(pid):
@@ -174,16 +168,6 @@ class Pty:
                 os.close(fd)
             except OSError:
                 pass
-
-
-def opened_by(pid, path):
-    for fd in Path("/proc/%d/fd" % pid).iterdir():
-        try:
-            if os.readlink(fd) == path:
-                return True
-        except OSError:
-            pass
-    return False
 
 
 def pinned(command, cpus):
@@ -303,10 +287,10 @@ def run_terminal(irdump, root, seconds, cpus):
     terminal.read_from(terminal.master)
     try:
         for prompt, answer in ((PORT_PROMPT, PORT), (TOLERANCE_PROMPT, TOLERANCE)):
-            wait_for("the prompt %s; the terminal shows %r" % (prompt.decode(), terminal.text()[-300:]),
-                     lambda: prompt in terminal.text())
+            wait_until(lambda: prompt in terminal.text(), what="the prompt " + prompt.decode(),
+                       show=lambda: repr(terminal.text()[-300:]))
             os.write(terminal.master, answer.encode() + b"\r")
-        wait_for("the open port", lambda: opened_by(program.pid, link.slave_path))
+        wait_until(lambda: opened_by(program.pid, link.slave_path), what="the open port")
         time.sleep(SETTLE_SECONDS)
         mark = [terminal.count()]
 
@@ -408,7 +392,7 @@ def run_window(irdump, root, seconds, cpus):
         for answer in (PORT, TOLERANCE):
             xdotool("type", "--delay", "50", answer)
             xdotool("key", "Return")
-        wait_for("the open port", lambda: opened_by(program.pid, link.slave_path))
+        wait_until(lambda: opened_by(program.pid, link.slave_path), what="the open port")
         time.sleep(SETTLE_SECONDS)
         info = subprocess.run(["xwininfo", "-id", window], env=env, check=True,
                               capture_output=True, text=True).stdout

@@ -36,6 +36,17 @@ def wait_until(predicate, timeout=DEADLINE_SECONDS, what="condition", show=None)
         time.sleep(0.02)
 
 
+def opened_by(pid, path):
+    """Whether process `pid` has the file `path` open."""
+    for fd in Path("/proc/%d/fd" % pid).iterdir():
+        try:
+            if os.readlink(fd) == path:
+                return True
+        except OSError:
+            pass
+    return False
+
+
 def font_glyphs():
     """The 256 glyphs of the programs' font, each as its 16 rows of 8 bits."""
     text = FONT_HEADER.read_text()
@@ -122,13 +133,7 @@ class Microcontroller:
 
     def opened_by(self, pid):
         """Whether process `pid` holds the port open."""
-        for fd in Path("/proc/%d/fd" % pid).iterdir():
-            try:
-                if os.readlink(fd) == self.slave_path:
-                    return True
-            except OSError:
-                pass
-        return False
+        return opened_by(pid, self.slave_path)
 
     def close(self):
         for fd in (self.master, self.slave):
