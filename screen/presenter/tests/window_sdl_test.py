@@ -6,6 +6,9 @@ compares screenshots with the surface the probe dumps, with the font and with
 the palette.
 """
 
+import contextlib
+import ctypes
+import ctypes.util
 import os
 import re
 import subprocess
@@ -20,6 +23,33 @@ BUILD = Path(sys.argv.pop(1) if len(sys.argv) > 1 else ".").resolve()
 PROBE = BUILD / "tests" / "window_sdl_probe"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 DEADLINE = 15.0
+
+
+@contextlib.contextmanager
+def spare_key_mapped(display, keysym_name):
+    """Maps a keycode that has no keysym to `keysym_name` while the block runs."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    connection = ctypes.c_void_p(x11.XOpenDisplay(display.encode()))
+    low, high, per_code = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(connection, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    keysyms = x11.XGetKeyboardMapping(connection, ctypes.c_ubyte(low.value), count,
+                                      ctypes.byref(per_code))
+    spare = next(low.value + i for i in range(count)
+                 if not any(keysyms[i * per_code.value + j] for j in range(per_code.value)))
+
+    def map_spare(keysym):
+        x11.XChangeKeyboardMapping(connection, spare, 1, (ctypes.c_ulong * 1)(keysym), 1)
+        x11.XSync(connection, 0)
+    map_spare(x11.XStringToKeysym(keysym_name.encode()))
+    try:
+        yield
+    finally:
+        map_spare(0)
+        x11.XCloseDisplay(connection)
 
 
 def ext(scan):
@@ -186,8 +216,12 @@ class WindowTest(unittest.TestCase):
         # a moment: give a loaded machine time to read the mapping before it
         # is undone.
         self.wait_for_codes(4)
-        self.x("xdotool", "type", "--delay", "300", "\u00e4")
-        self.wait_for_codes(5)
+        # A character of no key of the layout: xdotool would map a spare key
+        # to it only for a moment, and a loaded program may read the map once
+        # it is undone. Here the spare key stays mapped until its code came.
+        with spare_key_mapped(self.display, "adiaeresis"):
+            self.x("xdotool", "key", "adiaeresis")
+            self.wait_for_codes(5)
         keys = [("Left", ext(75)), ("Right", ext(77)), ("Up", ext(72)), ("Down", ext(80)),
                 ("Home", ext(71)), ("End", ext(79)), ("Prior", ext(73)), ("Next", ext(81)),
                 ("Insert", ext(82)), ("Delete", ext(83)), ("Escape", 27), ("Return", 13),
