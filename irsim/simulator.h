@@ -18,9 +18,12 @@
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
                                      const std::vector<ReplaySignal>& replay);
 
-// A program that opens the port sets it up and flushes its input first;
-// bytes wait this long after the open so that the flush does not eat them.
-inline constexpr Nanos kSettleTime = std::chrono::milliseconds(50);
+// A program that opens the port checks it, sets it up and flushes its input
+// first; bytes wait this long after the open so that the flush does not eat
+// them. irdump's checks look through every process's open files, which takes
+// tens of milliseconds on a busy machine and more under a sanitizer; a fifth
+// of a second is still well below anything a person notices.
+inline constexpr Nanos kSettleTime = std::chrono::milliseconds(200);
 
 // The microcontroller's side of the line, free of any system call: it is
 // told about keys, time and the port being opened and closed, and hands out
