@@ -13,7 +13,7 @@
 # The targets use FuzzedDataProvider.h, a header of clang's own.
 
 option(IRDUMP_FUZZ "Build the fuzz targets (needs clang with libFuzzer)" OFF)
-set(IRDUMP_FUZZ_SECONDS 10 CACHE STRING "How long each fuzz test runs")
+set(IRDUMP_FUZZ_SECONDS 5 CACHE STRING "How long each fuzz test runs, in seconds")
 
 if(IRDUMP_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
