@@ -30,7 +30,7 @@ struct PortSettings {
 // option word asks for something the port layer does not do.
 std::optional<PortSettings> ParsePortSpec(std::string_view port_spec);
 
-// The first step of every port's open: the settings of a port
-// specification, or empty with `failure` saying, for a person, that the
-// port it names does not exist.
+// The first step of every port's open: the settings that `port_spec`
+// asks for, or empty with `failure` saying, for a person, that the port it
+// names does not exist.
 std::optional<PortSettings> ParsePortSpecToOpen(std::string_view port_spec, std::string& failure);
