@@ -36,6 +36,6 @@ class FileReplacement {
 
   std::FILE* stream_ = nullptr;
   std::string target_;
-  std::string new_file_;  // empty when the target is written in place
+  std::string new_file_;   // empty when the target is written in place
   bool replaces_ = false;  // a file of the target's name exists
 };

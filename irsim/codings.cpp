@@ -29,8 +29,8 @@ std::vector<Nanos> FrameDurations(Coding coding, const KeyCode& key) {
   switch (coding) {
     case Coding::kNec:
       // Addresses above 255 are extended NEC: 16 address bits, no inverted copy.
-      return EncodeFrame({key.address > 0xFF ? Protocol::kNecExtended : Protocol::kNec, key.address,
-                          key.command});
+      return EncodeFrame(
+          {key.address > 0xFF ? Protocol::kNecExtended : Protocol::kNec, key.address, key.command});
     case Coding::kRc5:
       return EncodeFrame({Protocol::kRc5, key.address, key.command, key.toggle});
     case Coding::kSirc:

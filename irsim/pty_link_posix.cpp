@@ -86,7 +86,7 @@ struct sigaction g_previous_fault_actions[NSIG];
 
 // A fault (irsim's own bug, or an abort) ends the program inside the
 // handler, so the link must go there. SIGSEGV and its kind follow.
-constexpr std::array<int, 7> kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+constexpr std::array<int, 7> kFaultSignals{SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                                            SIGABRT, SIGTRAP, SIGSYS};
 
 // Only a link that still points to this pty is irsim's to remove. Async-signal-safe.

@@ -8,9 +8,9 @@
 
 // The pseudo-terminal that stands in for the serial line, linked where
 // irdump looks for the port. The link goes when the PtyLink ends, and also
-// when a fault (SIGSEGV, SIGABRT, ...) ends the program on the spot. irsim keeps the slave side open itself, so that
-// it can undo what a closed port leaves behind, and watches the slave's
-// device node to learn when other programs open and close it.
+// when a fault (SIGSEGV, SIGABRT, ...) ends the program on the spot. irsim keeps the slave side
+// open itself, so that it can undo what a closed port leaves behind, and watches the slave's device
+// node to learn when other programs open and close it.
 class PtyLink {
  public:
   // Null with `error` set when the pty cannot be made or `link` exists. The

@@ -54,8 +54,8 @@ void DrawTextRow(std::span<const Cell> row, uint8_t* pixels, size_t pitch) {
 void DrawBand(const State& state, int band, uint8_t* pixels, size_t pitch) {
   if (band < State::kRows) {
     const std::span<const Cell> cells = state.Cells();
-    DrawTextRow(cells.subspan(static_cast<size_t>(band) * State::kColumns, State::kColumns),
-                pixels, pitch);
+    DrawTextRow(cells.subspan(static_cast<size_t>(band) * State::kColumns, State::kColumns), pixels,
+                pitch);
     return;
   }
   for (int y = 0; y < BandHeight(band); ++y) {

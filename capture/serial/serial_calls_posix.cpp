@@ -1,11 +1,11 @@
 #include "capture/serial/serial_calls_posix.h"
 
-#include "capture/serial/port_holders_posix.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "capture/serial/port_holders_posix.h"
 
 int SerialCalls::Open(const char* path, int flags) { return open(path, flags); }
 int SerialCalls::Close(int fd) { return close(fd); }

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
-#include <span>
 #include <utility>
 
 #include "capture/serial/port_device.h"
@@ -150,8 +150,9 @@ void HoldModemLinesOff(SerialCalls& calls, int fd) {
 std::string WithRemedy(int error) {
   std::string reason = std::strerror(error);
   if (error == EACCES) {
-    reason += "; to use serial ports, join the dialout group: sudo adduser $USER dialout, "
-              "then log in again";
+    reason +=
+        "; to use serial ports, join the dialout group: sudo adduser $USER dialout, "
+        "then log in again";
   } else if (error == EBUSY) {
     reason += " (another program has it open)";
   }

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -181,9 +181,9 @@ TEST_F(MainLoopTest, AFailedOpenIsExplainedBesideTheScreen) {
   port_.ScriptOpening();
   std::vector<std::string> reports;
 
-  EXPECT_EQ(RunMainLoop(tables_, screen_, port_, kIrdump, table_file_.string(),
-                        [this] { return now_; },
-                        [&reports](const std::string& reason) { reports.push_back(reason); }),
+  EXPECT_EQ(RunMainLoop(
+                tables_, screen_, port_, kIrdump, table_file_.string(), [this] { return now_; },
+                [&reports](const std::string& reason) { reports.push_back(reason); }),
             0);
   EXPECT_EQ(reports, std::vector<std::string>{"COM3 (/dev/ttyS2): Permission denied"});
 }
@@ -362,9 +362,9 @@ TEST_F(MainLoopTest, AnEndlessStreamStillLetsTheSpaceBarAndEscapeThrough) {
   });
   flood.ScriptOpening();
 
-  EXPECT_EQ(RunMainLoop(tables_, screen_, flood, kIrdump, table_file_.string(),
-                        [this] { return now_; }),
-            0);
+  EXPECT_EQ(
+      RunMainLoop(tables_, screen_, flood, kIrdump, table_file_.string(), [this] { return now_; }),
+      0);
   EXPECT_EQ(flood.CloseCount(), 2);
   EXPECT_TRUE(std::filesystem::exists(table_file_));
 }

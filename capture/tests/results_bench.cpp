@@ -145,9 +145,9 @@ std::vector<Cell> PrintedGlyphs(const std::vector<uint16_t>& durations, int32_t 
     if (byte != '\r' && byte != '\n') glyphs.push_back({static_cast<uint8_t>(byte), 14, 0});
   }
   // Whole rows of 100 cells.
-  glyphs.resize((glyphs.size() + ScreenState::kColumns - 1) / ScreenState::kColumns *
-                    ScreenState::kColumns,
-                Cell{});
+  glyphs.resize(
+      (glyphs.size() + ScreenState::kColumns - 1) / ScreenState::kColumns * ScreenState::kColumns,
+      Cell{});
   return glyphs;
 }
 
@@ -175,7 +175,8 @@ void SpaceBarFloor(benchmark::State& state) {
                   ScreenState::kWidth);
       benchmark::DoNotOptimize(band.data());
     }
-    if (WriteTableFile(*tables, kIrdump.table_file, screen, table_file) != TableFileResult::Written) {
+    if (WriteTableFile(*tables, kIrdump.table_file, screen, table_file) !=
+        TableFileResult::Written) {
       state.SkipWithError("the table file could not be written");
       return;
     }

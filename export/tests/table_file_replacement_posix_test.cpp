@@ -125,7 +125,8 @@ TEST_F(TableFileReplacementTest, AReaderOnlyEverSeesAWholeFileWhileTwoProgramsWr
   auto write_often = [this](const ProgramTables& tables) {
     MemoryDevice screen(100);
     for (int i = 0; i < 100; ++i) {
-      EXPECT_EQ(WriteTableFile(tables, TableFileForm::Guarded, screen, path_), TableFileResult::Written);
+      EXPECT_EQ(WriteTableFile(tables, TableFileForm::Guarded, screen, path_),
+                TableFileResult::Written);
     }
   };
   std::thread one(write_often, std::cref(*first));

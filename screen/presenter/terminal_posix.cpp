@@ -184,7 +184,7 @@ class TerminalPresenter final : public Presenter {
   std::mutex wake_lock_;
   std::condition_variable wake_;
   bool stopping_ = false;
-  bool frame_due_ = true;  // the first frame paints the whole terminal
+  bool frame_due_ = true;             // the first frame paints the whole terminal
   std::atomic<bool> looking_{false};  // the render thread looks for changes itself
   std::once_flag shut_down_;
   std::thread render_thread_;

@@ -23,8 +23,8 @@ constexpr std::string_view kLeaveSequence = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1
 // Every signal whose default action ends the program (but SIGKILL, which
 // cannot be caught); the real-time ones are added when installing.
 constexpr std::array<int, 22> kEndingSignals = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-    SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
     SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
 
 // The signals that a thread's own fault raises on that thread.
@@ -174,7 +174,8 @@ struct Handled {
 
 std::vector<Handled> HandledSignals() {
   std::vector<Handled> handled;
-  for (const int signal_number : kEndingSignals) handled.push_back({signal_number, OnEndingSignal, 0});
+  for (const int signal_number : kEndingSignals)
+    handled.push_back({signal_number, OnEndingSignal, 0});
   for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) {
     handled.push_back({real_time, OnEndingSignal, 0});
   }
@@ -190,7 +191,8 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw) {
   g_fd = fd;
   g_saved = saved;
   g_raw = raw;
-  if (pipe2(g_repaint_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_repaint_pipe[0] = g_repaint_pipe[1] = -1;
+  if (pipe2(g_repaint_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    g_repaint_pipe[0] = g_repaint_pipe[1] = -1;
   g_repaint.store(false);
   WriteAll(fd, kEnterSequence);
   g_taken.store(true);
@@ -198,12 +200,13 @@ void TakeTerminal(int fd, const termios& saved, const termios& raw) {
     const auto index = static_cast<size_t>(entry.signal_number);
     sigaction(entry.signal_number, nullptr, &g_previous[index]);
     // A signal ignored from the start (nohup's SIGHUP) stays ignored.
-    g_handled[index] = (g_previous[index].sa_flags & SA_SIGINFO) != 0 ||
-                       g_previous[index].sa_handler != SIG_IGN;
+    g_handled[index] =
+        (g_previous[index].sa_flags & SA_SIGINFO) != 0 || g_previous[index].sa_handler != SIG_IGN;
     if (!g_handled[index]) continue;
     Install(entry.signal_number, entry.handler, entry.flags);
   }
-  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(GiveBackBeforeDeath);
+  if (__sanitizer_set_death_callback != nullptr)
+    __sanitizer_set_death_callback(GiveBackBeforeDeath);
 }
 
 TerminalSignalsBlocked::TerminalSignalsBlocked() {
@@ -216,7 +219,9 @@ TerminalSignalsBlocked::TerminalSignalsBlocked() {
   pthread_sigmask(SIG_BLOCK, &blocked, &before_);
 }
 
-TerminalSignalsBlocked::~TerminalSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+TerminalSignalsBlocked::~TerminalSignalsBlocked() {
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
 
 void GiveBackTerminal() {
   GiveBack(TCSAFLUSH);

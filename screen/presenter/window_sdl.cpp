@@ -81,8 +81,9 @@ int BandTop(int band) { return band * kBandHeight; }
 SDL_Rect FittedRect(int width, int height) {
   const int64_t scaled_width = std::min<int64_t>(width, int64_t{height} * kWidth / kHeight);
   const int64_t scaled_height = std::min<int64_t>(height, int64_t{width} * kHeight / kWidth);
-  return {static_cast<int>((width - scaled_width) / 2), static_cast<int>((height - scaled_height) / 2),
-          static_cast<int>(scaled_width), static_cast<int>(scaled_height)};
+  return {static_cast<int>((width - scaled_width) / 2),
+          static_cast<int>((height - scaled_height) / 2), static_cast<int>(scaled_width),
+          static_cast<int>(scaled_height)};
 }
 
 // The window and everything SDL lives on the window's own thread: SDL's video
@@ -381,12 +382,14 @@ class SdlWindow final : public Presenter {
   void DrawBand(SDL_Surface* canvas, int band) {
     const int height = BandHeight(band);
     if (band < ScreenState::kRows) {
-      DrawTextRow(std::span<const Cell>(shown_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
-                  indices_.data(), kWidth);
+      DrawTextRow(
+          std::span<const Cell>(shown_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
+          indices_.data(), kWidth);
     } else {
       std::fill_n(indices_.begin(), static_cast<size_t>(height) * kWidth, clear_colour_);
     }
-    auto* pixels = static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(BandTop(band)) * canvas->pitch;
+    auto* pixels =
+        static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(BandTop(band)) * canvas->pitch;
     for (int y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * canvas->pitch);
       const uint8_t* source = indices_.data() + static_cast<size_t>(y) * kWidth;
@@ -433,7 +436,7 @@ class SdlWindow final : public Presenter {
 
   // Used on the window thread only.
   SDL_Window* window_ = nullptr;
-  SDL_Surface* frame_ = nullptr;  // the surface in the desktop's colours, for full screen
+  SDL_Surface* frame_ = nullptr;   // the surface in the desktop's colours, for full screen
   SDL_Surface* canvas_ = nullptr;  // where the picture was drawn last
   bool screen_saver_was_enabled_ = false;
   bool first_paint_ = true;

@@ -239,8 +239,8 @@ std::string DecimalText(int32_t value) {
 
 std::string HexText(int32_t value) {
   char digits[8];
-  const std::to_chars_result end = std::to_chars(
-      std::begin(digits), std::end(digits), static_cast<uint32_t>(value), 16);
+  const std::to_chars_result end =
+      std::to_chars(std::begin(digits), std::end(digits), static_cast<uint32_t>(value), 16);
   std::string text(std::begin(digits), end.ptr);
   for (char& digit : text) {
     if (digit >= 'a') digit = static_cast<char>(digit - 'a' + 'A');
@@ -257,4 +257,3 @@ std::string FieldText(std::string_view field_template, double value) {
 std::string GeneralFieldText(std::string_view field_template, double value) {
   return LaidOutField(ParseTemplate(field_template), value);
 }
-

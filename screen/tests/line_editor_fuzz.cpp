@@ -122,9 +122,9 @@ void CheckScreen(const ScreenState& state, const ModelEditor& model,
   }
 }
 
-constexpr int32_t kKeys[] = {kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, kKeyUp,
-                             kKeyDown, kKeyDelete, 8,       27,      9,
-                             ExtendedKeyCode(59), kKeyClose, 7};
+constexpr int32_t kKeys[] = {
+    kKeyLeft, kKeyRight,           kKeyHome,  kKeyEnd, kKeyUp, kKeyDown, kKeyDelete, 8, 27,
+    9,        ExtendedKeyCode(59), kKeyClose, 7};
 constexpr uint8_t kBurst = 253;
 constexpr uint8_t kEnter = 254;
 constexpr int kMostKeys = 300;

@@ -68,7 +68,8 @@ TEST_F(TextScreenTest, OpensBlankWithCursorHomeWhiteOnBlack) {
     EXPECT_EQ(state.background, 0);
     EXPECT_FALSE(state.pending_scroll);
     const std::vector<uint8_t> surface = SurfacePixels(state);
-    EXPECT_TRUE(std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
+    EXPECT_TRUE(
+        std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
     EXPECT_EQ(state.palette[15].red, 255);
     EXPECT_EQ(state.palette[1].blue, 170);
   });
@@ -276,7 +277,8 @@ TEST_F(TextScreenTest, ScrollMovesPixelsAndLeavesTheRowsBelowTheGrid) {
   screen_.ClearScreen();
   screen_.WithState([](ScreenState& state) {
     const std::vector<uint8_t> surface = SurfacePixels(state);
-    EXPECT_TRUE(std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
+    EXPECT_TRUE(
+        std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
   });
 }
 

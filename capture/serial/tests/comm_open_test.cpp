@@ -98,7 +98,7 @@ TEST(SetCaptureLineTest, SetsTheFrameAndTurnsEveryHandshakeOff) {
   CommLine line{9600, 7, 2, 2, false, true, true, true, 1, true, true, true, true, 2, true};
   PortSettings settings = Port(3);
   SetCaptureLine(settings, line);
-  const CommLine expected{38400, 8,     0,     0, true,  false, false, false,
+  const CommLine expected{38400, 8,     0,     0,     true,  false, false, false,
                           0,     false, false, false, false, 0,     false};
   EXPECT_EQ(line, expected);
 }

@@ -127,8 +127,7 @@ TEST_F(PortHoldersTest, AnotherProgramThatHasThePortOpenHoldsIt) {
   {
     Holder cat(pty_, false);
     AwaitOpened(cat.pid(), pty_.slave_path());
-    EXPECT_EQ(FindPortHolder(pty_.slave_path()),
-              "cat (process " + std::to_string(cat.pid()) + ")");
+    EXPECT_EQ(FindPortHolder(pty_.slave_path()), "cat (process " + std::to_string(cat.pid()) + ")");
   }
   EXPECT_EQ(FindPortHolder(pty_.slave_path()), std::nullopt);
 }
@@ -151,8 +150,8 @@ TEST_F(PortHoldersTest, ALockFileOfALiveProcessHoldsThePort) {
     std::string contents;
     pid_t holder;
   } cases[] = {
-      {"ten characters of text", std::string(10 - std::to_string(live).size(), ' ') +
-                                     std::to_string(live) + "\n", live},
+      {"ten characters of text",
+       std::string(10 - std::to_string(live).size(), ' ') + std::to_string(live) + "\n", live},
       {"a binary int", std::string(reinterpret_cast<const char*>(&live), sizeof live), live},
       {"a binary int whose first byte is a digit",
        std::string(reinterpret_cast<const char*>(&digit_first_pid), sizeof digit_first_pid),

@@ -50,8 +50,8 @@ std::thread SendStream(const PseudoTerminal& pty) {
 void Report(benchmark::State& state, size_t misplaced, int64_t key_looks) {
   if (misplaced != 0) state.SkipWithError("bytes arrived changed or out of order");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kStreamBytes));
-  state.counters["key_looks"] = benchmark::Counter(static_cast<double>(key_looks),
-                                                   benchmark::Counter::kAvgIterations);
+  state.counters["key_looks"] =
+      benchmark::Counter(static_cast<double>(key_looks), benchmark::Counter::kAvgIterations);
 }
 
 void CaptureThroughput(benchmark::State& state) {

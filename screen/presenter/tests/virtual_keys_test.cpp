@@ -69,8 +69,7 @@ TEST(DecideKeyTest, GivesTheSameCodesAsTheOtherWindow) {
       {"alt with a key of no character", {0xE2, kAlt, false, 0}, Kind::kNothing, 0},
       {"ctrl+keypad 7", {vk::kNumpad0 + 7, kCtrl}, Kind::kNothing, 0},
       {"keypad home without num lock", {vk::kHome, kNone, false, 0, false}, Kind::kCode, X(71)},
-      {"ctrl+keypad up without num lock", {vk::kUp, kCtrl, false, 0, false}, Kind::kCode,
-       X(141)},
+      {"ctrl+keypad up without num lock", {vk::kUp, kCtrl, false, 0, false}, Kind::kCode, X(141)},
       {"alt+keypad up without num lock", {vk::kUp, kAlt, false, 0, false}, Kind::kNothing, 0},
   };
   for (const KeyCase& c : cases) {

@@ -273,7 +273,7 @@ TEST(PrintFormsTest, IntegerFormsMatchPrintfOverTheirRange) {
 // every template, and random whole numbers must come out as the general rule
 // lays them out.
 TEST(PrintFormsTest, WholeNumberFieldsMatchTheGeneralRule) {
-  const std::vector<std::string> templates = {"#",      "##",     "###",       "####.#",
+  const std::vector<std::string> templates = {"#",       "##",     "###",       "####.#",
                                               "#####.#", "##.###", "####.####", "########"};
   std::vector<double> values;
   for (int ruler = 0; ruler <= 2 * (kPulseTableSizeForRuler + 1); ++ruler) values.push_back(ruler);
