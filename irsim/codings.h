@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "irsim/byte_stream.h"
+#include "protocol/byte_stream.h"
 
 enum class Coding { kNec, kRc5, kSirc };
 

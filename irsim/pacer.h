@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "irsim/byte_stream.h"
+#include "protocol/byte_stream.h"
 
 // Spreads a run of bytes over time at a fixed byte rate, as a serial line
 // does: the first byte may go at once, byte k at k / rate seconds after it.

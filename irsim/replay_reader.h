@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "irsim/byte_stream.h"
+#include "protocol/byte_stream.h"
 
 struct Line {
   int number;

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "irsim/byte_stream.h"
 #include "irsim/options.h"
 #include "irsim/pacer.h"
 #include "irsim/replay.h"
 #include "irsim/transmission.h"
+#include "protocol/byte_stream.h"
 
 // What irsim says when its port is ready: where it is and how to use it.
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "irsim/byte_stream.h"
 #include "irsim/codings.h"
+#include "protocol/byte_stream.h"
 
 // How the microcontroller's IR receiver distorts what it times: marks come
 // out `skew` counts longer and spaces `skew` counts shorter, and every

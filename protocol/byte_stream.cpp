@@ -1,4 +1,4 @@
-#include "irsim/byte_stream.h"
+#include "protocol/byte_stream.h"
 
 #include <algorithm>
 
