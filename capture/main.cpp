@@ -2,10 +2,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/program_tables.h"
 #include "capture/main_loop.h"
+#include "capture/program_help.h"
 #include "capture/program_variant.h"
 #include "capture/serial/serial_port.h"
 #include "screen/presenter/presenter.h"
@@ -14,11 +18,16 @@
 // The one place where the two programs part.
 #ifdef IRDUMP_FIXTOL
 constexpr const ProgramVariant& kVariant = kIrdumpFixtol;
+constexpr const ProgramHelp& kHelp = kIrdumpFixtolHelp;
 #else
 constexpr const ProgramVariant& kVariant = kIrdump;
+constexpr const ProgramHelp& kHelp = kIrdumpHelp;
 #endif
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+  // An argument the program does not take never starts the prompts.
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const std::optional<int> status = AnswerArgumentsOfPlainProgram(args, kHelp)) return *status;
   // The tables are large; they live for the whole run.
   static ProgramTables tables;
   TextScreen screen;

@@ -21,10 +21,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const IrinfoOptions options = ParseIrinfoOptions(args);
-  if (options.help) {
-    std::fputs(IrinfoHelpText().data(), stdout);
-    return 0;
-  }
+  if (options.standard_option) return PrintStandardAnswer(*options.standard_option, IrinfoHelp());
   if (!options.error.empty()) return Fail(options.error);
   const FileText file = ReadReplayFile(options.file);
   if (!file.error.empty()) return Fail(file.error);

@@ -41,13 +41,11 @@ bool TakesValue(std::string_view name) {
 
 IrinfoOptions ParseIrinfoOptions(std::span<const std::string_view> args) {
   IrinfoOptions options;
+  options.standard_option = FindStandardOption(args);
+  if (options.standard_option) return options;
   for (size_t i = 0; i < args.size() && options.error.empty(); ++i) {
     std::string_view name = args[i];
     std::optional<std::string_view> value;
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-      return options;
-    }
     if (name == "--json") {
       options.json = true;
       continue;
@@ -79,16 +77,28 @@ IrinfoOptions ParseIrinfoOptions(std::span<const std::string_view> args) {
   return options;
 }
 
-std::string_view IrinfoHelpText() {
-  return R"(Usage: irinfo [options] FILE
-
-Tells what a capture is: the transmissions in it, the coding of each with its
+const ProgramHelp& IrinfoHelp() {
+  static constexpr ProgramHelp help{
+      .program = "irinfo",
+      .arguments = "[OPTION]... FILE",
+      .about = R"(Tells what a capture is: the transmissions in it, the coding of each with its
 fields, and the role of each token of irdump's token table for that coding.
 FILE is the IR_Dump.asm that irdump or irdump-fixtol wrote (irdump's storage
 correction is undone to get back the counts received), or any file that
 irsim --replay reads.
 
-Options:
+Transmissions are split at restart values and at spaces of 6 ms or more (the
+gaps between frames). Codings recognised: NEC, NEC extended and the NEC repeat
+frame, Samsung32, Sony SIRC with 12, 15 and 20 bits, RC5, RC6 mode 0,
+Kaseikyo (Panasonic), JVC; anything else of pulse distance or pulse width is
+read as its bits (first bit received lowest), or called unknown with the
+reason. Receivers stretch marks and shorten spaces: a mark fits a nominal
+length from 20 % shorter to 20 % + 200 us longer, a space from 20 % longer to
+20 % + 200 us shorter; biphase codings take back up to 100 us of that and
+allow 30 % of a half-bit. For a recognised frame irinfo gives the mean
+difference of its marks and of its spaces from the nominal lengths.
+)",
+      .options = R"(Options:
   --json          the report as JSON, for scripts
   --export F      write the capture in format F instead of the report:
                   signed (microseconds, marks positive), pulse (pulse/space
@@ -101,20 +111,10 @@ Options:
   --signal NAME   only the signal NAME of a Flipper, LIRC or C array file
   --tolerance N   the tolerance of the token table (1 to 1000, default 6) for
                   files that do not carry one; IR_Dump.asm carries its own
-  --help          show this text
-
-Transmissions are split at restart values and at spaces of 6 ms or more (the
-gaps between frames). Codings recognised: NEC, NEC extended and the NEC repeat
-frame, Samsung32, Sony SIRC with 12, 15 and 20 bits, RC5, RC6 mode 0,
-Kaseikyo (Panasonic), JVC; anything else of pulse distance or pulse width is
-read as its bits (first bit received lowest), or called unknown with the
-reason. Receivers stretch marks and shorten spaces: a mark fits a nominal
-length from 20 % shorter to 20 % + 200 us longer, a space from 20 % longer to
-20 % + 200 us shorter; biphase codings take back up to 100 us of that and
-allow 30 % of a half-bit. For a recognised frame irinfo gives the mean
-difference of its marks and of its spaces from the nominal lengths.
-
-Exit status: 0 when the file was read, 2 for bad options or a file that
+)",
+      .exit_status = R"(Exit status: 0 when the file was read, 2 for bad options or a file that
 cannot be read.
-)";
+)",
+  };
+  return help;
 }

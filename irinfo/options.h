@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/standard_options.h"
 #include "irinfo/capture.h"
 #include "irinfo/exports.h"
 
@@ -13,11 +14,11 @@ struct IrinfoOptions {
   CaptureRequest request;
   bool json = false;
   std::optional<ExportFormat> export_format;
-  bool help = false;
-  std::string error;  // empty when the options are good
+  std::optional<StandardOption> standard_option;  // set: nothing else is read
+  std::string error;                              // empty when the options are good
 };
 
 // The arguments after the program name.
 IrinfoOptions ParseIrinfoOptions(std::span<const std::string_view> args);
 
-std::string_view IrinfoHelpText();
+const ProgramHelp& IrinfoHelp();

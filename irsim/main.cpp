@@ -72,10 +72,7 @@ Simulator::Line BoardLine(const std::string&, std::string& error) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const ParsedOptions parsed = ParseOptions(args);
-  if (parsed.help) {
-    std::fputs(HelpText().data(), stdout);
-    return 0;
-  }
+  if (parsed.standard_option) return PrintStandardAnswer(*parsed.standard_option, IrsimHelp());
   if (!parsed.error.empty()) return Fail(parsed.error);
   ReplayResult replay;
   if (parsed.options.trigger == Trigger::kReplay) {

@@ -129,8 +129,8 @@ std::string SetBoard(Options& options, std::string_view value) {
   return "";
 }
 
-const std::array<OptionSpec, 16>& OptionTable() {
-  static const std::array<OptionSpec, 16> table{{
+const std::array<OptionSpec, 15>& OptionTable() {
+  static const std::array<OptionSpec, 15> table{{
       {"--port", WholeNumber("--port", &Options::port, 1, 2'147'483'647)},
       {"--coding", SetCoding},
       {"--address", KeyPart("--address", &Options::address)},
@@ -146,7 +146,6 @@ const std::array<OptionSpec, 16>& OptionTable() {
       {"--format", SetFormat},
       {"--signal", SetSignal},
       {"--board", SetBoard},
-      {"--help", nullptr},
   }};
   return table;
 }
@@ -189,12 +188,8 @@ std::string CheckTogether(const Options& options, const std::set<std::string_vie
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   ParsedOptions parsed;
-  if (std::find_if(args.begin(), args.end(), [](std::string_view arg) {
-        return arg == "--help" || arg == "-h";
-      }) != args.end()) {
-    parsed.help = true;
-    return parsed;
-  }
+  parsed.standard_option = FindStandardOption(args);
+  if (parsed.standard_option) return parsed;
   std::set<std::string_view> given;
   for (size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
     std::string_view name = args[i];
@@ -205,7 +200,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
     }
     const auto entry = std::find_if(OptionTable().begin(), OptionTable().end(),
                                     [&](const OptionSpec& s) { return s.name == name; });
-    if (entry == OptionTable().end() || !entry->set) {
+    if (entry == OptionTable().end()) {
       parsed.error = "unknown option " + Quoted(args[i]) + " (irsim --help lists them)";
     } else if (!value && i + 1 == args.size()) {
       parsed.error = std::string(name) + " needs a value";
@@ -218,10 +213,11 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   return parsed;
 }
 
-std::string_view HelpText() {
-  return R"(Usage: irsim [options]
-
-Stands in for the measuring microcontroller that irdump reads. irsim makes a
+const ProgramHelp& IrsimHelp() {
+  static constexpr ProgramHelp help{
+      .program = "irsim",
+      .arguments = "[OPTION]...",
+      .about = R"(Stands in for the measuring microcontroller that irdump reads. irsim makes a
 pseudo-terminal, links it as COMn in irdump's port directory and sends the
 marks and spaces of infrared frames over it as the microcontroller does: two
 bytes per duration, high byte first, in timer counts of 32 us (a count c is
@@ -232,7 +228,10 @@ idle times and for "nothing sent before". Within a transmission (repeat
 frames, the frames of a burst) the pause between two frames is an ordinary
 space.
 
-Port:
+Keys in irsim's terminal: q quits; so do Ctrl-C, SIGTERM and SIGHUP, and irsim
+removes its link on every way out.
+)",
+      .options = R"(Port:
   --port N        link the port as COMN (default 9): $XDG_CONFIG_HOME/irdump/COMN,
                   or ~/.config/irdump/COMN when XDG_CONFIG_HOME is unset, empty
                   or relative. An existing COMN is never replaced.
@@ -297,13 +296,11 @@ The measuring firmware:
                   atmega328p-16mhz or atmega328p-8mhz) in the simulator simavr,
                   play every duration into its receiver input, and send what
                   its UART sends; only when irsim was built with libsimavr
-
-Keys in irsim's terminal: q quits; so do Ctrl-C, SIGTERM and SIGHUP, and irsim
-removes its link on every way out.
-  --help          show this text
-
-Exit status: 0 after q or the end of the keys' input, 1 when the port cannot
+)",
+      .exit_status = R"(Exit status: 0 after q or the end of the keys' input, 1 when the port cannot
 be made or linked, 2 for bad options or a bad replay file; after SIGINT,
 SIGTERM or SIGHUP, that of the signal.
-)";
+)",
+  };
+  return help;
 }

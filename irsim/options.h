@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/standard_options.h"
 #include "irsim/codings.h"
 #include "irsim/replay.h"
 
@@ -40,11 +41,11 @@ struct Options {
 
 struct ParsedOptions {
   Options options;
-  bool help = false;
-  std::string error;  // empty when the options are good
+  std::optional<StandardOption> standard_option;  // set: nothing else is read
+  std::string error;                              // empty when the options are good
 };
 
 // The arguments after the program name.
 ParsedOptions ParseOptions(std::span<const std::string_view> args);
 
-std::string_view HelpText();
+const ProgramHelp& IrsimHelp();

@@ -58,9 +58,9 @@ TEST(OptionsTest, BurstAndReplayChooseTheirTrigger) {
   EXPECT_EQ(replay.options.signal, "rawData");
 }
 
-TEST(OptionsTest, HelpWinsOverEverythingElse) {
-  EXPECT_TRUE(Parse({"--bogus", "--help"}).help);
-  EXPECT_TRUE(Parse({"-h"}).help);
+TEST(OptionsTest, HelpAndVersionWinOverEverythingElse) {
+  EXPECT_EQ(Parse({"--bogus", "--help"}).standard_option, StandardOption::kHelp);
+  EXPECT_EQ(Parse({"--port", "0", "--version"}).standard_option, StandardOption::kVersion);
 }
 
 struct BadCase {
@@ -73,7 +73,7 @@ class OptionErrorTest : public testing::TestWithParam<BadCase> {};
 TEST_P(OptionErrorTest, ExplainsWhatIsWrong) {
   const ParsedOptions parsed = Parse(GetParam().args);
   EXPECT_EQ(parsed.error, GetParam().error);
-  EXPECT_FALSE(parsed.help);
+  EXPECT_FALSE(parsed.standard_option);
 }
 
 INSTANTIATE_TEST_SUITE_P(
