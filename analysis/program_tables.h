@@ -7,6 +7,10 @@
 inline constexpr int kPulseTableSize = 10001;
 inline constexpr int kTokenTableSize = 1001;
 
+// irdump-fixtol's tolerance in counts, fixed for its whole run; also the
+// tolerance of a capture that does not carry its own.
+inline constexpr int32_t kFixedTolerance = 6;
+
 // The values and tables that the program's procedures share. They are all
 // zero when the program starts and are never cleared between captures: each
 // capture overwrites only the entries it reaches.

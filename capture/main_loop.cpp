@@ -8,6 +8,7 @@
 #include "capture/number_input.h"
 #include "capture/results.h"
 #include "capture/store_duration.h"
+#include "protocol/line_protocol.h"
 #include "screen/print/print_forms.h"
 
 namespace {
@@ -80,8 +81,7 @@ class MainLoop {
     tables_.PulseCount = 0;
     tables_.ConsumedCount = 0;
     tables_.TokenCount = 0;
-    const std::string port_spec =
-        "COM" + DecimalText(tables_.PortNumber) + std::string(kPortSettings);
+    const std::string port_spec = PortName(tables_.PortNumber) + std::string(kPortSettings);
     if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
       const std::string reason = port_.OpenFailure();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "analysis/program_tables.h"
 #include "capture/store_duration.h"
 #include "export/table_file.h"
 #include "screen/views/views.h"
@@ -24,11 +25,11 @@ inline constexpr ProgramVariant kIrdump{
     .table_file = TableFileForm::Guarded,
 };
 
-// The earlier form: a fixed tolerance of 6 counts, the counts as received,
+// The earlier form: a fixed tolerance, the counts as received,
 // one more row in the token table, and a table file without the tolerance
 // and the conditional block.
 inline constexpr ProgramVariant kIrdumpFixtol{
-    .fixed_tolerance = 6,
+    .fixed_tolerance = kFixedTolerance,
     .counts = CountCorrection::None,
     .token_rows = TokenTableRows::TokensAndNextEntry,
     .table_file = TableFileForm::Plain,

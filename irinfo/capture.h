@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/program_tables.h"
 #include "irsim/replay.h"
 
 // A capture as irinfo looks at it: the counts as received, restart values
@@ -12,7 +13,7 @@
 // table is made.
 struct Capture {
   std::string source;  // "irdump", "irdump-fixtol", or the replay format read
-  int32_t tolerance = 6;
+  int32_t tolerance = kFixedTolerance;
   std::vector<uint16_t> received;
   std::vector<uint16_t> stored;
   std::string error;  // empty when read
@@ -21,7 +22,7 @@ struct Capture {
 struct CaptureRequest {
   ReplayFormat format = ReplayFormat::kAuto;  // kAuto also knows the table file
   std::string signal;                         // one signal of a file that names them
-  int32_t tolerance = 6;                      // for files that do not carry one
+  int32_t tolerance = kFixedTolerance;        // for files that do not carry one
 };
 
 // Reads irdump's or irdump-fixtol's table file, or any replay format; the

@@ -86,7 +86,7 @@ void MeasureSkew(TransmissionInfo& t) {
 
 }  // namespace
 
-double MicrosOf(uint16_t count) { return count * kMicrosecondsPerCount + kTimeOffsetMicroseconds; }
+double MicrosOf(uint16_t count) { return MicrosecondsOfCount(count); }
 
 double IdleMicros(uint16_t restart) {
   return static_cast<double>((restart & 0xFF) * kCountsPerIdleUnit) * kMicrosecondsPerCount;

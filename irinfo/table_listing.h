@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/program_tables.h"
+
 // The capture that irdump or irdump-fixtol wrote into "IR_Dump.asm": the
 // listing Ir_Werte as the program stored it, and what the file tells of the
 // program that wrote it.
 struct TableListing {
   bool corrected = false;  // irdump: +2 at even, -4 at odd positions; irdump-fixtol: as received
-  int32_t tolerance = 6;   // irdump-fixtol's is fixed at 6
+  int32_t tolerance = kFixedTolerance;  // irdump-fixtol's is fixed
   std::vector<uint16_t> stored;
   std::string error;  // "file:line: what"; empty when read
 };

@@ -11,6 +11,7 @@
 #include "irsim/replay.h"
 #include "irsim/replay_file.h"
 #include "irsim/run.h"
+#include "protocol/port_device.h"
 #ifdef IRSIM_WITH_BOARD
 #include "firmware/simboard/simulated_board.h"
 #endif
@@ -49,7 +50,7 @@ std::filesystem::path BoardHex(const std::string& target) {
 Simulator::Line BoardLine(const std::string& target_name, std::string& error) {
   const std::optional<BoardTarget> target = FindBoardTarget(target_name);
   if (!target) {
-    error = "--board wants atmega8-8mhz, atmega328p-16mhz or atmega328p-8mhz, not " + target_name;
+    error = "--board wants " + BoardTargetNames() + ", not " + target_name;
     return nullptr;
   }
   std::shared_ptr<SimulatedBoard> board =
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
   const ParsedOptions parsed = ParseOptions(args);
   if (parsed.standard_option) return PrintStandardAnswer(*parsed.standard_option, IrsimHelp());
   if (!parsed.error.empty()) return Fail(parsed.error);
+  if (parsed.options.port_path != 0) {
+    std::printf("%s\n",
+                UserPortDevicePath(static_cast<uint32_t>(parsed.options.port_path)).c_str());
+    return 0;
+  }
   ReplayResult replay;
   if (parsed.options.trigger == Trigger::kReplay) {
     replay = LoadReplay(parsed.options);

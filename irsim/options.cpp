@@ -6,6 +6,8 @@
 #include <functional>
 #include <set>
 
+#include "protocol/board_target.h"
+
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -129,9 +131,10 @@ std::string SetBoard(Options& options, std::string_view value) {
   return "";
 }
 
-const std::array<OptionSpec, 15>& OptionTable() {
-  static const std::array<OptionSpec, 15> table{{
+const std::array<OptionSpec, 16>& OptionTable() {
+  static const std::array<OptionSpec, 16> table{{
       {"--port", WholeNumber("--port", &Options::port, 1, 2'147'483'647)},
+      {"--port-path", WholeNumber("--port-path", &Options::port_path, 1, 2'147'483'647)},
       {"--coding", SetCoding},
       {"--address", KeyPart("--address", &Options::address)},
       {"--command", KeyPart("--command", &Options::command)},
@@ -213,28 +216,17 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   return parsed;
 }
 
-const ProgramHelp& IrsimHelp() {
-  static constexpr ProgramHelp help{
-      .program = "irsim",
-      .arguments = "[OPTION]...",
-      .about = R"(Stands in for the measuring microcontroller that irdump reads. irsim makes a
-pseudo-terminal, links it as COMn in irdump's port directory and sends the
-marks and spaces of infrared frames over it as the microcontroller does: two
-bytes per duration, high byte first, in timer counts of 32 us (a count c is
-c x 32 - 3.2 us). Every transmission starts with a restart value: high byte
-255, low byte the idle time since the end of the previous transmission in
-units of 256 counts (8.192 ms), from 0 to 240; 240 also stands for longer
-idle times and for "nothing sent before". Within a transmission (repeat
-frames, the frames of a burst) the pause between two frames is an ordinary
-space.
+namespace {
 
-Keys in irsim's terminal: q quits; so do Ctrl-C, SIGTERM and SIGHUP, and irsim
-removes its link on every way out.
-)",
-      .options = R"(Port:
+// The options' part of the help, with the board targets of the build.
+std::string OptionsHelp() {
+  return R"(Port:
   --port N        link the port as COMN (default 9): $XDG_CONFIG_HOME/irdump/COMN,
                   or ~/.config/irdump/COMN when XDG_CONFIG_HOME is unset, empty
                   or relative. An existing COMN is never replaced.
+  --port-path N   print the device that irdump opens for port N (the link COMN
+                  of that directory when there is one, else /dev/ttyS<N-1>)
+                  and exit
   --pace P        line: at most 3840 bytes per second, like the 38400-baud line
                   (default); fast: as fast as the pseudo-terminal takes them
 
@@ -292,11 +284,37 @@ Replay formats (# starts a comment in each but c-array, which has C's):
   A file with any fault is not sent at all, nor one larger than 4 MiB.
 
 The measuring firmware:
-  --board T       run the measuring board's firmware for target T (atmega8-8mhz,
-                  atmega328p-16mhz or atmega328p-8mhz) in the simulator simavr,
-                  play every duration into its receiver input, and send what
-                  its UART sends; only when irsim was built with libsimavr
+  --board T       run the measuring board's firmware for target T in the
+                  simulator simavr, play every duration into its receiver
+                  input, and send what its UART sends; only when irsim was
+                  built with libsimavr. The targets:
+                  )" +
+         BoardTargetNames() + R"(
+)";
+}
+
+}  // namespace
+
+const ProgramHelp& IrsimHelp() {
+  static const std::string options = OptionsHelp();
+  static const ProgramHelp help{
+      .program = "irsim",
+      .arguments = "[OPTION]...",
+      .about = R"(Stands in for the measuring microcontroller that irdump reads. irsim makes a
+pseudo-terminal, links it as COMn in irdump's port directory and sends the
+marks and spaces of infrared frames over it as the microcontroller does: two
+bytes per duration, high byte first, in timer counts of 32 us (a count c is
+c x 32 - 3.2 us). Every transmission starts with a restart value: high byte
+255, low byte the idle time since the end of the previous transmission in
+units of 256 counts (8.192 ms), from 0 to 240; 240 also stands for longer
+idle times and for "nothing sent before". Within a transmission (repeat
+frames, the frames of a burst) the pause between two frames is an ordinary
+space.
+
+Keys in irsim's terminal: q quits; so do Ctrl-C, SIGTERM and SIGHUP, and irsim
+removes its link on every way out.
 )",
+      .options = options,
       .exit_status = R"(Exit status: 0 after q or the end of the keys' input, 1 when the port cannot
 be made or linked, 2 for bad options or a bad replay file; after SIGINT,
 SIGTERM or SIGHUP, that of the signal.

@@ -20,6 +20,8 @@ enum class Pace { kLine, kFast };
 
 struct Options {
   int32_t port = 9;
+  // Not 0: only print the device that irdump opens for this port number.
+  int32_t port_path = 0;
   Coding coding = Coding::kNec;
   std::optional<uint32_t> address;
   std::optional<uint32_t> command;  // without it the command counts up per key press

@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "protocol/line_protocol.h"
+#include "protocol/termios_speed_posix.h"
+
 namespace {
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -40,14 +43,16 @@ bool MakeDirectories(const std::string& path, std::string& error) {
   return true;
 }
 
-// Raw 38400 8N1 with no translation of any byte.
+// Raw 8N1 at the line's speed, with no translation of any byte.
 bool MakeRaw(int fd) {
   termios settings;
   if (tcgetattr(fd, &settings) != 0) return false;
   cfmakeraw(&settings);
   settings.c_cflag |= CLOCAL | CREAD;
-  cfsetispeed(&settings, B38400);
-  cfsetospeed(&settings, B38400);
+  static_assert(kLineDataBits == 8 && kLineStopBits == 1);
+  const speed_t speed = *TermiosSpeed(kLineBaud);
+  cfsetispeed(&settings, speed);
+  cfsetospeed(&settings, speed);
   return tcsetattr(fd, TCSANOW, &settings) == 0;
 }
 

@@ -29,7 +29,7 @@ std::string Seconds(std::chrono::milliseconds time) {
 
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
                                      const std::vector<ReplaySignal>& replay) {
-  const std::string port = "COM" + std::to_string(options.port);
+  const std::string port = PortName(options.port);
   const std::string title(InfoOf(options.coding).title);
   const std::string what = options.trigger == Trigger::kReplay
                                ? "replaying " + Printable(options.replay_file)
@@ -63,7 +63,7 @@ std::vector<std::string> BannerLines(const Options& options, const std::string& 
 Simulator::Simulator(const Options& options, std::vector<ReplaySignal> replay)
     : options_(options),
       replay_(std::move(replay)),
-      port_name_("COM" + std::to_string(options.port)),
+      port_name_(PortName(options.port)),
       receiver_(options.jitter, options.skew, options.seed),
       pacer_(options.pace == Pace::kLine ? kLineBytesPerSecond : 0) {}
 

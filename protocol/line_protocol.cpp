@@ -12,6 +12,10 @@ std::filesystem::path AbsoluteOrEmpty(const char* value) {
 
 }  // namespace
 
+std::string PortName(int64_t number) {
+  return std::string(kPortNamePrefix) + std::to_string(number);
+}
+
 std::filesystem::path PortConfigDir(const char* xdg_config_home, const char* home) {
   std::filesystem::path base = AbsoluteOrEmpty(xdg_config_home);
   if (base.empty()) {
@@ -23,5 +27,5 @@ std::filesystem::path PortConfigDir(const char* xdg_config_home, const char* hom
 }
 
 std::filesystem::path PortLinkPath(const std::filesystem::path& config_dir, uint32_t number) {
-  return config_dir / ("COM" + std::to_string(number));
+  return config_dir / PortName(number);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 // What irdump, irsim and the measuring microcontroller's firmware agree on:
 // the line, the unit of a count, the restart value, and where a port number's
@@ -22,6 +24,9 @@ inline constexpr int64_t kNanosecondsPerCount = 32'000;
 inline constexpr int64_t kTimeOffsetNanoseconds = -3'200;
 inline constexpr double kMicrosecondsPerCount = 32.0;
 inline constexpr double kTimeOffsetMicroseconds = -3.2;
+inline constexpr double MicrosecondsOfCount(uint16_t count) {
+  return count * kMicrosecondsPerCount + kTimeOffsetMicroseconds;
+}
 
 // A high byte of 255 is a restart value: a new transmission begins. So that
 // no duration reads as one, durations are sent capped at 0xFEFF.
@@ -46,6 +51,12 @@ inline constexpr int64_t kCountsPerIdleUnit = 256;
 inline constexpr uint8_t kLongestIdle = 240;
 
 inline constexpr bool IsRestartValue(uint16_t count) { return count >> 8 == kRestartHighByte; }
+
+// A port is named "COM" and its number in decimal ("COM3"): at irdump's
+// prompt, in every message, in the port folder and on Windows. The number
+// is signed because the prompt takes any answer ("COM-2" then fails to open).
+inline constexpr std::string_view kPortNamePrefix = "COM";
+std::string PortName(int64_t number);
 
 // The folder where the user names the device of each port: irdump/ in the
 // configuration home, that is $XDG_CONFIG_HOME, or $HOME/.config when

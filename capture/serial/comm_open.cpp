@@ -1,5 +1,7 @@
 #include "capture/serial/comm_open.h"
 
+#include "protocol/line_protocol.h"
+
 namespace {
 
 constexpr uint32_t kDefaultQueueSize = 16384;
@@ -62,7 +64,7 @@ const char* SetUpOpenDevice(CommDriver& driver, const PortSettings& settings) {
 
 }  // namespace
 
-std::string CommDeviceName(uint32_t number) { return "\\\\.\\COM" + std::to_string(number); }
+std::string CommDeviceName(uint32_t number) { return "\\\\.\\" + PortName(number); }
 
 CommQueues ChooseQueueSizes(const CommProperties& properties) {
   return {QueueSize(properties.current_rx_queue, properties.max_rx_queue),

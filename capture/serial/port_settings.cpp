@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <limits>
 
+#include "protocol/line_protocol.h"
+
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -107,12 +109,11 @@ bool ReadField(int index, std::string_view field, PortSettings& settings) {
 }
 
 std::optional<uint32_t> ReadDevicePart(std::string_view device) {
-  constexpr std::string_view kPrefix = "COM";
-  if (device.size() < kPrefix.size() ||
-      !EqualsIgnoringCase(device.substr(0, kPrefix.size()), kPrefix)) {
+  if (device.size() < kPortNamePrefix.size() ||
+      !EqualsIgnoringCase(device.substr(0, kPortNamePrefix.size()), kPortNamePrefix)) {
     return std::nullopt;
   }
-  const std::optional<uint32_t> number = ParseDecimal(device.substr(kPrefix.size()));
+  const std::optional<uint32_t> number = ParseDecimal(device.substr(kPortNamePrefix.size()));
   if (number == 0u) return std::nullopt;
   return number;
 }

@@ -17,11 +17,12 @@
 #include <system_error>
 #include <utility>
 
-#include "capture/serial/port_device.h"
 #include "capture/serial/port_settings.h"
 #include "capture/serial/serial_calls_posix.h"
 #include "capture/serial/serial_port.h"
 #include "protocol/line_protocol.h"
+#include "protocol/port_device.h"
+#include "protocol/termios_speed_posix.h"
 
 namespace {
 
@@ -77,22 +78,6 @@ class WakeUpPipe {
   UniqueFd read_end_;
   UniqueFd write_end_;
 };
-
-std::optional<speed_t> SpeedCode(uint32_t baud) {
-  struct Speed {
-    uint32_t baud;
-    speed_t code;
-  };
-  static constexpr Speed kSpeeds[] = {
-      {50, B50},       {75, B75},         {110, B110},      {134, B134},     {150, B150},
-      {200, B200},     {300, B300},       {600, B600},      {1200, B1200},   {1800, B1800},
-      {2400, B2400},   {4800, B4800},     {9600, B9600},    {19200, B19200}, {38400, B38400},
-      {57600, B57600}, {115200, B115200}, {230400, B230400}};
-  for (const Speed& speed : kSpeeds) {
-    if (speed.baud == baud) return speed.code;
-  }
-  return std::nullopt;
-}
 
 tcflag_t DataBitsFlag(int data_bits) {
   switch (data_bits) {
@@ -198,7 +183,7 @@ UniqueFd OpenLine(SerialCalls& calls, const std::filesystem::path& device_path,
 // "COM3 (/dev/ttyS2)", or with the link that names the device
 // "COM3 (/home/me/.config/irdump/COM3, a link to /dev/ttyUSB0)".
 std::string PortAndDevice(uint32_t number, const std::filesystem::path& device_path) {
-  std::string text = "COM" + std::to_string(number) + " (" + device_path.string();
+  std::string text = PortName(number) + " (" + device_path.string();
   std::error_code error;
   if (std::filesystem::is_symlink(device_path, error)) {
     const std::filesystem::path target = std::filesystem::read_symlink(device_path, error);
@@ -224,10 +209,6 @@ ReadResult ReadAvailable(SerialCalls& calls, int fd, std::span<uint8_t> buffer, 
   }
 }
 
-std::filesystem::path DevicePathFromEnvironment(uint32_t number) {
-  return PortDevicePath(number, PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
-}
-
 class PosixSerialPort final : public SerialPort {
  public:
   PosixSerialPort(SerialCalls& calls, std::chrono::milliseconds wait_limit)
@@ -241,8 +222,8 @@ class PosixSerialPort final : public SerialPort {
     failure_.clear();
     const std::optional<PortSettings> settings = ParsePortSpecToOpen(port_spec, failure_);
     if (!settings) return 1;
-    const std::optional<speed_t> speed = SpeedCode(settings->speed);
-    const std::filesystem::path device_path = DevicePathFromEnvironment(settings->number);
+    const std::optional<speed_t> speed = TermiosSpeed(settings->speed);
+    const std::filesystem::path device_path = UserPortDevicePath(settings->number);
     std::string failure;
     if (speed) {
       device_ = OpenLine(calls_, device_path, *settings, *speed, failure);

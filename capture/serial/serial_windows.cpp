@@ -14,6 +14,7 @@
 #include "capture/serial/comm_open.h"
 #include "capture/serial/port_settings.h"
 #include "capture/serial/serial_port.h"
+#include "protocol/line_protocol.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ class WindowsSerialPort final : public SerialPort {
     if (!settings) return 1;
     std::string failure;
     if (!OpenComm(driver_, *settings, failure)) {
-      failure_ = "COM" + std::to_string(settings->number) + " (" +
-                 CommDeviceName(settings->number) + "): " + failure;
+      failure_ =
+          PortName(settings->number) + " (" + CommDeviceName(settings->number) + "): " + failure;
       return 1;
     }
     reads_wait_ = true;

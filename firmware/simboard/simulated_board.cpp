@@ -20,12 +20,6 @@ extern "C" {
 
 namespace {
 
-constexpr std::array<BoardTarget, 3> kTargets{{
-    {"atmega8-8mhz", "atmega8", 8'000'000},
-    {"atmega328p-16mhz", "atmega328p", 16'000'000},
-    {"atmega328p-8mhz", "atmega328p", 8'000'000},
-}};
-
 // simavr would otherwise wait in real time while the firmware sleeps.
 void NoWait(avr_t*, avr_cycle_count_t) {}
 
@@ -69,15 +63,6 @@ struct SimAvr {
     }
   }
 };
-
-std::span<const BoardTarget> BoardTargets() { return kTargets; }
-
-std::optional<BoardTarget> FindBoardTarget(std::string_view name) {
-  for (const BoardTarget& target : kTargets) {
-    if (target.name == name) return target;
-  }
-  return std::nullopt;
-}
 
 std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const BoardTarget& target,
                                                      const std::string& hex_file,

@@ -8,16 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// A firmware target: the chip model, its clock, and the name that its HEX
-// files carry ("measure-atmega328p-16mhz.hex").
-struct BoardTarget {
-  std::string_view name;
-  std::string_view mcu;  // simavr's name of the chip
-  uint32_t frequency;
-};
-
-std::span<const BoardTarget> BoardTargets();
-std::optional<BoardTarget> FindBoardTarget(std::string_view name);
+#include "protocol/board_target.h"
 
 struct UartByte {
   uint8_t value;

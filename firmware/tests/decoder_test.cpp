@@ -165,6 +165,6 @@ TEST_P(DecoderTest, ClassifiesByTheTableAtItsBounds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, DecoderTest, testing::ValuesIn(BoardTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(EveryTarget, DecoderTest, testing::ValuesIn(kBoardTargets), TargetName);
 
 }  // namespace

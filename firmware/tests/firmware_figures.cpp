@@ -125,7 +125,7 @@ void DecoderFigures(const BoardTarget& target) {
 }  // namespace
 
 int main() {
-  for (const BoardTarget& target : BoardTargets()) {
+  for (const BoardTarget& target : kBoardTargets) {
     std::printf(
         "%s: largest duration error %.2f counts; back-to-back 64 us durations "
         "without loss: %zu; 450 us durations without loss: %zu (of at most 20000); "

@@ -183,6 +183,6 @@ TEST_P(MeasureTest, AnOverflowDropsTheRestOfTheTransmissionAndLightsTheLed) {
   EXPECT_NEAR(got[1], ExpectedCount(microseconds(9000)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(BoardTargets()), TargetName);
+INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(kBoardTargets), TargetName);
 
 }  // namespace

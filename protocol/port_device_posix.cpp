@@ -1,8 +1,9 @@
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
-#include "capture/serial/port_device.h"
 #include "protocol/line_protocol.h"
+#include "protocol/port_device.h"
 
 std::filesystem::path PortDevicePath(uint32_t number, const std::filesystem::path& config_dir) {
   if (number == 0) return {};
@@ -12,4 +13,8 @@ std::filesystem::path PortDevicePath(uint32_t number, const std::filesystem::pat
     if (std::filesystem::exists(std::filesystem::symlink_status(named, error))) return named;
   }
   return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::filesystem::path UserPortDevicePath(uint32_t number) {
+  return PortDevicePath(number, PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 }

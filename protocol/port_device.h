@@ -9,3 +9,6 @@
 // fails rather than reaching another device), otherwise /dev/ttyS<number-1>.
 // Nothing but the number enters the path. Empty for number 0.
 std::filesystem::path PortDevicePath(uint32_t number, const std::filesystem::path& config_dir);
+
+// The same in the port folder that this process's environment names.
+std::filesystem::path UserPortDevicePath(uint32_t number);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/board_targets.h"
+
+std::optional<BoardTarget> FindBoardTarget(std::string_view name);
+
+// The names of every target for a message: "a, b or c".
+std::string BoardTargetNames();
