@@ -11,6 +11,7 @@ struct Cell {
   uint8_t code = ' ';
   uint8_t foreground = 15;
   uint8_t background = 0;
+  bool operator==(const Cell&) const = default;
 };
 
 // Everything the presenters show, guarded by TextScreen's lock.
@@ -47,7 +48,7 @@ struct ScreenState {
   // The colour of the pixel rows below the grid, which text never touches.
   uint8_t clear_colour = 0;
   // Bands whose pixels changed since a presenter last took them; the
-  // presenter clears the flags it has copied.
+  // screen hands them over with its picture and clears them.
   std::array<bool, kBands> dirty_bands{};
   int cursor_row = 0;
   int cursor_column = 0;
@@ -57,4 +58,16 @@ struct ScreenState {
   // The last cell of the bottom row was filled; the next character scrolls.
   bool pending_scroll = false;
   KeyQueue keys;
+};
+
+// What a presenter sees of the screen, for the moment the screen's lock is
+// held: read-only, with the bands changed since the last picture.
+struct ScreenPicture {
+  ScreenState::ConstGrid cells;
+  int cursor_row;
+  int cursor_column;
+  const std::array<Rgb, 256>& palette;
+  uint32_t scroll_count;
+  uint8_t clear_colour;
+  std::array<bool, ScreenState::kBands> dirty_bands;
 };

@@ -51,24 +51,36 @@ void DrawTextRow(std::span<const Cell> row, uint8_t* pixels, size_t pitch) {
   }
 }
 
-void DrawBand(const State& state, int band, uint8_t* pixels, size_t pitch) {
+void DrawBand(State::ConstGrid cells, uint8_t clear_colour, int band, uint8_t* pixels,
+              size_t pitch) {
   if (band < State::kRows) {
-    const std::span<const Cell> cells = state.Cells();
     DrawTextRow(cells.subspan(static_cast<size_t>(band) * State::kColumns, State::kColumns), pixels,
                 pitch);
     return;
   }
   for (int y = 0; y < BandHeight(band); ++y) {
-    std::memset(pixels + static_cast<size_t>(y) * pitch, state.clear_colour, State::kWidth);
+    std::memset(pixels + static_cast<size_t>(y) * pitch, clear_colour, State::kWidth);
   }
 }
 
-std::vector<uint8_t> SurfacePixels(const State& state) {
+std::vector<uint8_t> SurfacePixels(State::ConstGrid cells, uint8_t clear_colour) {
   std::vector<uint8_t> pixels(static_cast<size_t>(State::kWidth) * State::kHeight);
   for (int band = 0; band < State::kBands; ++band) {
-    DrawBand(state, band,
+    DrawBand(cells, clear_colour, band,
              pixels.data() + static_cast<size_t>(band) * State::kCellHeight * State::kWidth,
              State::kWidth);
   }
   return pixels;
+}
+
+// Each side is the smaller of the area's own and the one the other side
+// gives with the surface's aspect, so the picture is never stretched.
+FittedArea FitSurface(int width, int height) {
+  const int64_t fitted_width =
+      std::min<int64_t>(width, int64_t{height} * State::kWidth / State::kHeight);
+  const int64_t fitted_height =
+      std::min<int64_t>(height, int64_t{width} * State::kHeight / State::kWidth);
+  return {static_cast<int>((width - fitted_width) / 2),
+          static_cast<int>((height - fitted_height) / 2), static_cast<int>(fitted_width),
+          static_cast<int>(fitted_height)};
 }

@@ -18,9 +18,17 @@ int BandHeight(int band);
 // `pitch` bytes after the one before.
 void DrawTextRow(std::span<const Cell> row, uint8_t* pixels, size_t pitch);
 
-// Band `band` of the surface: a text row's glyphs, or the strip below the
-// grid in the colour of the last clear.
-void DrawBand(const ScreenState& state, int band, uint8_t* pixels, size_t pitch);
+// Band `band` of the surface showing `cells`: a text row's glyphs, or the
+// strip below the grid in `clear_colour`, the colour of the last clear.
+void DrawBand(ScreenState::ConstGrid cells, uint8_t clear_colour, int band, uint8_t* pixels,
+              size_t pitch);
 
 // The whole surface, row by row.
-std::vector<uint8_t> SurfacePixels(const ScreenState& state);
+std::vector<uint8_t> SurfacePixels(ScreenState::ConstGrid cells, uint8_t clear_colour);
+
+// Where the surface is shown in an area larger than itself (a full screen):
+// the largest rectangle of its aspect that fits, in the middle.
+struct FittedArea {
+  int left, top, width, height;
+};
+FittedArea FitSurface(int width, int height);

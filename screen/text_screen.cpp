@@ -1,5 +1,7 @@
 #include "screen/text_screen.h"
 
+#include <utility>
+
 #include "screen/line_editor.h"
 #include "screen/screen_printer.h"
 
@@ -92,57 +94,25 @@ void TextScreen::SetKeyListener(std::function<void()> listener) {
   key_listener_ = std::move(listener);
 }
 
-void TextScreen::SetBeeper(std::function<void()> beeper) {
-  std::lock_guard guard(lock_);
-  beeper_ = std::move(beeper);
-}
-
-void TextScreen::WithState(const std::function<void(ScreenState&)>& visit) {
-  std::lock_guard guard(lock_);
-  visit(*state_);
-}
-
-void TextScreen::SetChangeListener(std::function<void()> listener) {
-  std::lock_guard guard(lock_);
-  change_listener_ = std::move(listener);
-  change_reported_ = false;
-}
-
-void TextScreen::Present(const std::function<void(ScreenState&)>& visit) {
+void TextScreen::Present(const std::function<void(const ScreenPicture&)>& visit) {
   std::lock_guard guard(lock_);
   change_reported_ = false;
-  visit(*state_);
+  ScreenState& state = *state_;
+  const ScreenPicture picture{.cells = std::as_const(state).Cells(),
+                              .cursor_row = state.cursor_row,
+                              .cursor_column = state.cursor_column,
+                              .palette = state.palette,
+                              .scroll_count = state.scroll_count,
+                              .clear_colour = state.clear_colour,
+                              .dirty_bands = state.dirty_bands};
+  state.dirty_bands.fill(false);
+  visit(picture);
 }
 
 void TextScreen::Changed() {
   if (change_reported_ || !change_listener_) return;
   change_reported_ = true;
   change_listener_();
-}
-
-std::string TextScreen::RowText(int row) const {
-  std::lock_guard guard(lock_);
-  std::string text;
-  text.reserve(ScreenState::kColumns);
-  for (int column = 0; column < ScreenState::kColumns; ++column) {
-    text.push_back(static_cast<char>(state_->Cells()[row * ScreenState::kColumns + column].code));
-  }
-  return text;
-}
-
-Cell TextScreen::CellAt(int row, int column) const {
-  std::lock_guard guard(lock_);
-  return state_->Cells()[row * ScreenState::kColumns + column];
-}
-
-int TextScreen::CursorRow() const {
-  std::lock_guard guard(lock_);
-  return state_->cursor_row;
-}
-
-int TextScreen::CursorColumn() const {
-  std::lock_guard guard(lock_);
-  return state_->cursor_column;
 }
 
 void TextScreen::Beep(int times) const {
@@ -154,4 +124,19 @@ void TextScreen::Beep(int times) const {
   }
   if (!beeper) return;
   for (int beep = 0; beep < times; ++beep) beeper();
+}
+
+ScreenListeners::ScreenListeners(TextScreen& screen, std::function<void()> changed,
+                                 std::function<void()> beep)
+    : screen_(screen) {
+  std::lock_guard guard(screen_.lock_);
+  screen_.change_listener_ = std::move(changed);
+  screen_.change_reported_ = false;
+  screen_.beeper_ = std::move(beep);
+}
+
+ScreenListeners::~ScreenListeners() {
+  std::lock_guard guard(screen_.lock_);
+  screen_.change_listener_ = {};
+  screen_.beeper_ = {};
 }

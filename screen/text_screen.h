@@ -41,26 +41,17 @@ class TextScreen : public PrintDevice {
   void QueueKey(int32_t code);
   // Called after every queued key, on the queueing thread, without the lock.
   void SetKeyListener(std::function<void()> listener);
-  // Sounds the 1000 Hz, 250 ms beep; must return at once. Called without the lock.
-  void SetBeeper(std::function<void()> beeper);
-  // Runs `visit` with the lock held; `visit` must not call back into the screen.
-  void WithState(const std::function<void(ScreenState&)>& visit);
-  // Called with the lock held at the first change of what the screen shows
-  // (its cells, its cursor) after the listener was set or the state was last
-  // taken with Present, so a presenter can sleep until there is something to
-  // show. It must return at once and must not call back into the screen.
-  void SetChangeListener(std::function<void()> listener);
-  // WithState for the presenter that shows the state: the next change calls
-  // the change listener again.
-  void Present(const std::function<void(ScreenState&)>& visit);
-
-  // Test helpers: the characters of a row, a cell, the cursor.
-  std::string RowText(int row) const;
-  Cell CellAt(int row, int column) const;
-  int CursorRow() const;
-  int CursorColumn() const;
+  // Runs `visit` with the lock held on the picture of the screen, whose
+  // changed bands it hands over and forgets; the next change calls the
+  // change listener again. `visit` copies what it needs and must not call
+  // back into the screen: drawing happens after the lock is released.
+  void Present(const std::function<void(const ScreenPicture&)>& visit);
 
  private:
+  friend class ScreenListeners;
+  // Reads the state for the tests' inspection of the screen.
+  friend class TextScreenInspector;
+
   // Sounds the beeps a print met; the beeper is looked up only when there are any.
   void Beep(int times) const;
   // With the lock held, after a change of what the screen shows.
@@ -73,4 +64,22 @@ class TextScreen : public PrintDevice {
   std::function<void()> change_listener_;
   bool change_reported_ = false;
   std::function<void()> beeper_;
+};
+
+// The listeners of the presenter that shows a screen, set for as long as
+// this lives. `changed` is called with the screen's lock held at the first
+// change of what the screen shows (its cells, its cursor) after the
+// listeners were set or the picture was last taken with Present, so that a
+// presenter can sleep until there is something to show; it must return at
+// once and must not call back into the screen. `beep` sounds the 1000 Hz,
+// 250 ms beep; it is called without the lock and must return at once.
+class ScreenListeners {
+ public:
+  ScreenListeners(TextScreen& screen, std::function<void()> changed, std::function<void()> beep);
+  ~ScreenListeners();
+  ScreenListeners(const ScreenListeners&) = delete;
+  ScreenListeners& operator=(const ScreenListeners&) = delete;
+
+ private:
+  TextScreen& screen_;
 };

@@ -12,10 +12,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/program_tables.h"
+#include "screen/tests/support/text_screen_inspector.h"
 #include "screen/text_screen.h"
 #include "support/fake_serial_port.h"
 
@@ -39,7 +41,7 @@ const std::string kToleranceRefused = "Fehler: Die Toleranz muss zwischen 1 und 
 const std::vector<uint16_t> kWorkedExample = {65300, 282, 139, 17, 18, 17, 52, 18, 16, 53, 17};
 
 std::string TrimmedRow(const TextScreen& screen, int row) {
-  std::string text = screen.RowText(row);
+  std::string text = RowText(screen, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -75,7 +77,7 @@ class MainLoopTest : public testing::Test {
     std::string pattern = testing::TempDir() + "main_loop_XXXXXX";
     directory_ = mkdtemp(pattern.data());
     table_file_ = directory_ / "IR_Dump.asm";
-    screen_.SetBeeper([this] {
+    beeper_.emplace(screen_, nullptr, [this] {
       snapshots_.push_back(Rows(screen_, 0, ScreenState::kRows));
       if (key_batches_.empty()) return;
       for (const int32_t key : key_batches_.front()) screen_.QueueKey(key);
@@ -107,6 +109,7 @@ class MainLoopTest : public testing::Test {
   std::vector<std::vector<std::string>> snapshots_;
   std::deque<std::vector<int32_t>> key_batches_;
   std::chrono::steady_clock::time_point now_;
+  std::optional<ScreenListeners> beeper_;
 };
 
 TEST_F(MainLoopTest, IrdumpAsksForPortAndToleranceThenCaptures) {
@@ -424,11 +427,11 @@ TEST_F(MainLoopTest, FullTableKeepsPrintingDotsButStoresNoMore) {
   port_.ScriptOpening();
   // 10001 dots after the hint line leave the cursor in column 1.
   port_.ScriptWait([this] {
-    EXPECT_EQ(screen_.CursorColumn(), 1);
+    EXPECT_EQ(CursorColumn(screen_), 1);
     port_.Deliver({0, 200, 0, 201});
   });
   port_.ScriptWait([this] {
-    EXPECT_EQ(screen_.CursorColumn(), 3);
+    EXPECT_EQ(CursorColumn(screen_), 3);
     EXPECT_EQ(tables_.PulseCount, kPulseTableSize);
     Keys({kSpace, kEscape});
   });

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screen/tests/support/text_screen_inspector.h"
 #include "screen/text_screen.h"
 #include "support/fake_serial_port.h"
 
@@ -52,9 +53,9 @@ TEST(NumberInputTest, PromptEchoAndLineBreak) {
   screen.PrintText("x");
   QueueAnswer(screen, "4x2");
   EXPECT_EQ(ReadNumber(screen, "Toleranz "), 4);
-  EXPECT_EQ(screen.RowText(0).substr(0, 14), "xToleranz 4x2 ");
-  EXPECT_EQ(screen.CursorRow(), 1);
-  EXPECT_EQ(screen.CursorColumn(), 0);
+  EXPECT_EQ(RowText(screen, 0).substr(0, 14), "xToleranz 4x2 ");
+  EXPECT_EQ(CursorRow(screen), 1);
+  EXPECT_EQ(CursorColumn(screen), 0);
   EXPECT_EQ(screen.PrintColumn(), 0);
 }
 

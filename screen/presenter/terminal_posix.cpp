@@ -19,19 +19,21 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
+#include "screen/presenter/frame_pacer.h"
 #include "screen/presenter/presenter.h"
 #include "screen/presenter/raw_mode_posix.h"
 #include "screen/presenter/terminal_keys.h"
 #include "screen/presenter/terminal_render.h"
 #include "screen/presenter/terminal_signals_posix.h"
+#include "screen/screen_copy.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(8);
+using Clock = FramePacer::Clock;
 
 struct TerminalSize {
   int rows, columns;
@@ -53,13 +55,15 @@ class TerminalPresenter final : public Presenter {
  public:
   TerminalPresenter(TextScreen& screen, int fd, std::array<int, 2> wake_pipe, TerminalSize size)
       : screen_(screen), fd_(fd), wake_pipe_(wake_pipe), renderer_(size.rows, size.columns) {
-    screen_.SetChangeListener([this] {
-      if (!looking_) Wake();
-    });
-    screen_.SetBeeper([this] {
-      beeps_.fetch_add(1);
-      Wake();
-    });
+    listeners_.emplace(
+        screen_,
+        [this] {
+          if (pacer_.NeedsWake()) Wake();
+        },
+        [this] {
+          beeps_.fetch_add(1);
+          Wake();
+        });
     const TerminalSignalsBlocked signals_for_the_program_thread;
     render_thread_ = std::thread([this] { RenderLoop(); });
     key_thread_ = std::thread([this] { KeyLoop(); });
@@ -76,8 +80,7 @@ class TerminalPresenter final : public Presenter {
   // Stops both threads and gives the terminal back; the first call does it.
   void Shutdown() {
     std::call_once(shut_down_, [this] {
-      screen_.SetChangeListener({});
-      screen_.SetBeeper({});
+      listeners_.reset();
       {
         std::lock_guard guard(wake_lock_);
         stopping_ = true;
@@ -95,28 +98,22 @@ class TerminalPresenter final : public Presenter {
   }
 
  private:
-  // Sleeps until there is something to show; a change that comes within a
-  // frame period of the last frame waits for the period's end, so a flood of
-  // prints costs at most one frame a period.
-  // While the screen keeps changing, the thread looks again each frame
-  // period by itself, without being woken for every change, until a look
-  // finds nothing new.
+  // Sleeps until the pacer says there is something to show.
   void RenderLoop() {
     std::unique_lock guard(wake_lock_);
-    Clock::time_point next_frame{};
     for (;;) {
-      wake_.wait(guard, [this] { return stopping_ || frame_due_; });
-      do {
-        wake_.wait_until(guard, next_frame, [this] { return stopping_; });
-        if (stopping_) return;
-        frame_due_ = false;
-        // Cleared before the look, so that a change it misses wakes the thread.
-        looking_ = false;
-        guard.unlock();
-        looking_ = RenderFrame();
-        next_frame = Clock::now() + kFramePeriod;
-        guard.lock();
-      } while (looking_);
+      wake_.wait(guard, [this] { return stopping_ || frame_due_ || pacer_.Due().has_value(); });
+      if (stopping_) return;
+      if (frame_due_) pacer_.Wanted();
+      wake_.wait_until(guard, *pacer_.Due(), [this] { return stopping_; });
+      if (stopping_) return;
+      // The frame shows every change that came meanwhile.
+      frame_due_ = false;
+      pacer_.Looking();
+      guard.unlock();
+      const bool showed_change = RenderFrame();
+      pacer_.Shown(Clock::now(), showed_change);
+      guard.lock();
     }
   }
 
@@ -137,10 +134,8 @@ class TerminalPresenter final : public Presenter {
       const TerminalSize size = SizeOf(fd_);
       renderer_.Resize(size.rows, size.columns);
     }
-    std::string out;
-    screen_.Present([&](ScreenState& state) {
-      out = renderer_.Frame(state.Cells(), state.cursor_row, state.cursor_column);
-    });
+    screen_.Present([this](const ScreenPicture& picture) { copy_.Take(picture); });
+    std::string out = renderer_.Frame(copy_.Cells(), copy_.CursorRow(), copy_.CursorColumn());
     // The beep is the terminal's bell, rung here so that the program never waits for it.
     out.append(static_cast<size_t>(beeps_.exchange(0)), '\a');
     WriteToTerminal(out);
@@ -179,13 +174,16 @@ class TerminalPresenter final : public Presenter {
   TextScreen& screen_;
   int fd_;
   std::array<int, 2> wake_pipe_;
-  TerminalRenderer renderer_;  // the render thread's alone
+  std::optional<ScreenListeners> listeners_;
+  // The render thread's alone, but for the pacer's NeedsWake.
+  FramePacer pacer_;
+  ScreenCopy copy_;
+  TerminalRenderer renderer_;
   std::atomic<int> beeps_{0};
   std::mutex wake_lock_;
   std::condition_variable wake_;
   bool stopping_ = false;
-  bool frame_due_ = true;             // the first frame paints the whole terminal
-  std::atomic<bool> looking_{false};  // the render thread looks for changes itself
+  bool frame_due_ = false;  // a change or a beep came
   std::once_flag shut_down_;
   std::thread render_thread_;
   std::thread key_thread_;

@@ -29,10 +29,6 @@ Cell Shown(const Cell& cell) {
           .background = static_cast<uint8_t>(cell.background % 16)};
 }
 
-bool SameCell(const Cell& a, const Cell& b) {
-  return a.code == b.code && a.foreground == b.foreground && a.background == b.background;
-}
-
 }  // namespace
 
 int SgrForeground(int colour) {
@@ -66,7 +62,7 @@ std::string TerminalRenderer::Frame(std::span<const Cell> cells, int cursor_row,
     for (int column = 0; column < visible_columns; ++column) {
       const size_t index = static_cast<size_t>(row * ScreenState::kColumns + column);
       const Cell cell = Shown(cells[index]);
-      if (repaint || !SameCell(cell, front_[index])) {
+      if (repaint || cell != front_[index]) {
         PaintCell(out, row, column, cell);
         front_[index] = cell;
       }

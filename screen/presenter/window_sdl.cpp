@@ -8,30 +8,28 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/presenter/beep_sdl.h"
+#include "screen/presenter/frame_pacer.h"
 #include "screen/presenter/presenter.h"
+#include "screen/presenter/presenter_thread.h"
 #include "screen/presenter/window_keys_sdl.h"
+#include "screen/screen_copy.h"
 #include "screen/surface.h"
 #include "screen/text_screen.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = FramePacer::Clock;
 
-// A change is shown at once, unless the last repaint was less than this long
-// ago: then the changes that come meanwhile are shown together when it has
-// passed, so a flood of prints costs at most one repaint a period.
-constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(8);
 // With nothing to show, the window sleeps until a desktop event comes, or
 // this long, so that SDL can keep telling the desktop that the screen saver
 // stays off (it does so every 30 s).
@@ -77,15 +75,6 @@ bool InitVideo() {
 
 int BandTop(int band) { return band * kBandHeight; }
 
-// The largest rectangle of the surface's aspect that fits `width` x `height`, centred.
-SDL_Rect FittedRect(int width, int height) {
-  const int64_t scaled_width = std::min<int64_t>(width, int64_t{height} * kWidth / kHeight);
-  const int64_t scaled_height = std::min<int64_t>(height, int64_t{width} * kHeight / kWidth);
-  return {static_cast<int>((width - scaled_width) / 2),
-          static_cast<int>((height - scaled_height) / 2), static_cast<int>(scaled_width),
-          static_cast<int>(scaled_height)};
-}
-
 // The window and everything SDL lives on the window's own thread: SDL's video
 // must be driven from the thread that opened it.
 class SdlWindow final : public Presenter {
@@ -95,47 +84,39 @@ class SdlWindow final : public Presenter {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   ~SdlWindow() override {
-    if (!thread_.joinable()) return;  // never opened
-    screen_.SetChangeListener({});
-    screen_.SetBeeper({});
+    if (!thread_.Running()) return;  // never opened
+    listeners_.reset();
     {
       std::lock_guard guard(wake_lock_);
       stop_ = true;
       PushWakeEvent();
     }
-    thread_.join();
+    thread_.Join();
   }
 
   // Starts the window thread; false when no window could be opened.
   bool Start() {
-    std::promise<bool> opened;
-    std::future<bool> result = opened.get_future();
-    // The thread owns the promise: it still uses it while the result arrives here.
-    thread_ = std::thread([this, promise = std::move(opened)]() mutable { Run(promise); });
-    if (result.get()) {
-      // While the screen keeps changing the window looks by itself.
-      screen_.SetChangeListener([this] {
-        if (!looking_) Wake();
-      });
-      screen_.SetBeeper([this] {
-        ++beeps_;
-        Wake();
-      });
-      return true;
+    if (!thread_.Start([this] { return Open(); },
+                       [this] {
+                         Loop();
+                         Close();
+                       })) {
+      return false;
     }
-    thread_.join();
-    return false;
+    // While the screen keeps changing the window looks by itself.
+    listeners_.emplace(
+        screen_,
+        [this] {
+          if (pacer_.NeedsWake()) Wake();
+        },
+        [this] {
+          ++beeps_;
+          Wake();
+        });
+    return true;
   }
 
  private:
-  void Run(std::promise<bool>& opened) {
-    const bool ok = Open();
-    opened.set_value(ok);
-    if (!ok) return;
-    Loop();
-    Close();
-  }
-
   bool Open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays the terminal's
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -196,11 +177,7 @@ class SdlWindow final : public Presenter {
   }
 
   // Sleeps until an event comes: a desktop event, or the wake event when the
-  // screen changed or a beep waits; a change that comes within a frame
-  // period of the last repaint waits for the period's end. After a repaint
-  // that showed a change, the window looks again a frame period later by
-  // itself, without a wake event (one costs a round trip through the X
-  // server), until a look finds nothing new.
+  // screen changed or a beep waits, or until the pacer's next frame is due.
   void Loop() {
     while (!stop_) {
       SDL_Event event;
@@ -210,17 +187,18 @@ class SdlWindow final : public Presenter {
       }
       FinishEvents();
       if (const int beeps = beeps_.exchange(0); beeps > 0) Beep(beeps);
-      if ((change_waiting_ || present_needed_ || looking_) && Clock::now() >= next_frame_) {
-        // Cleared before the look, so that a change it misses wakes the window.
-        looking_ = false;
-        looking_ = Repaint();
+      if (pacer_.IsDue(Clock::now())) {
+        pacer_.Looking();
+        const bool changed = Repaint();
+        pacer_.Shown(Clock::now(), changed);
       }
     }
   }
 
   int WaitMs() const {
-    if (!change_waiting_ && !present_needed_ && !looking_) return kIdleWakeMs;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_frame_ - Clock::now());
+    const std::optional<Clock::time_point> due = pacer_.Due();
+    if (!due) return kIdleWakeMs;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
   }
 
@@ -241,7 +219,7 @@ class SdlWindow final : public Presenter {
   void HandleEvent(const SDL_Event& event) {
     if (event.type == wake_event_) {
       wake_pending_ = false;  // changes from now on wake the window again
-      change_waiting_ = true;
+      pacer_.Wanted();
     } else if (event.type == SDL_QUIT) {
       actions_.codes.push_back(kKeyClose);
     } else if (event.type == SDL_WINDOWEVENT) {
@@ -261,7 +239,7 @@ class SdlWindow final : public Presenter {
         if (!IsFullScreen()) actions_.toggle_full_screen = true;
         break;
       default:
-        present_needed_ = true;  // shown, exposed, resized, moved: draw again
+        DrawWhole();  // shown, exposed, resized, moved
         break;
     }
   }
@@ -283,7 +261,12 @@ class SdlWindow final : public Presenter {
     } else if (SDL_SetWindowFullscreen(window_, 0) == 0) {
       SDL_SetWindowSize(window_, kWidth, kHeight);
     }
+    DrawWhole();
+  }
+
+  void DrawWhole() {
     present_needed_ = true;
+    pacer_.Wanted();
   }
 
   void Beep(int count) {
@@ -299,27 +282,10 @@ class SdlWindow final : public Presenter {
   // shows it scaled.
   // True when a band had changed.
   bool Repaint() {
-    std::array<bool, kBands> dirty{};
-    uint32_t scrolls = 0;
-    screen_.Present([&](ScreenState& state) {
-      for (int band = 0; band < kBands; ++band) {
-        if (!state.dirty_bands[band] && !first_paint_) continue;
-        state.dirty_bands[band] = false;
-        dirty[band] = true;
-        if (band < ScreenState::kRows) {
-          const auto row = state.Cells().begin() + band * kColumns;
-          std::copy(row, row + kColumns, incoming_.begin() + band * kColumns);
-        }
-      }
-      if (first_paint_) SetColours(state.palette);
-      clear_colour_ = state.clear_colour;
-      scrolls = state.scroll_count - shown_scroll_count_;
-      shown_scroll_count_ = state.scroll_count;
-    });
+    screen_.Present([this](const ScreenPicture& picture) { copy_.Take(picture); });
+    if (first_paint_) SetColours(copy_.Palette());
     first_paint_ = false;
-    change_waiting_ = false;
-    next_frame_ = Clock::now() + kFramePeriod;
-    const bool changed = std::find(dirty.begin(), dirty.end(), true) != dirty.end();
+    const bool changed = copy_.AnyChanged();
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     if (shown == nullptr) return changed;
     const bool windowed = shown->w == kWidth && shown->h == kHeight;
@@ -329,11 +295,12 @@ class SdlWindow final : public Presenter {
     const bool whole = present_needed_ || canvas != canvas_ || !windowed;
     canvas_ = canvas;
     present_needed_ = false;
+    const uint32_t scrolls = copy_.Scrolled();
     const bool moved = !whole && scrolls > 0 && scrolls < ScreenState::kRows;
     if (moved) MoveUp(canvas, static_cast<int>(scrolls));
     std::array<bool, kBands> drawn{};
     for (int band = 0; band < kBands; ++band) {
-      if (!(dirty[band] && AcceptRow(band)) && !whole) continue;
+      if (!(copy_.Changed(band) && AcceptRow(band)) && !whole) continue;
       DrawBand(canvas, band);
       drawn[band] = true;
     }
@@ -361,15 +328,11 @@ class SdlWindow final : public Presenter {
   // are the ones shown already.
   bool AcceptRow(int band) {
     if (band >= ScreenState::kRows) return true;
-    const auto incoming = incoming_.begin() + band * kColumns;
+    const auto incoming = copy_.Row(band).begin();
     const auto shown = shown_.begin() + band * kColumns;
-    if (std::equal(incoming, incoming + kColumns, shown, SameCell)) return false;
+    if (std::equal(incoming, incoming + kColumns, shown)) return false;
     std::copy(incoming, incoming + kColumns, shown);
     return true;
-  }
-
-  static bool SameCell(const Cell& a, const Cell& b) {
-    return a.code == b.code && a.foreground == b.foreground && a.background == b.background;
   }
 
   // The program never changes the palette: its colours are mapped once.
@@ -386,7 +349,7 @@ class SdlWindow final : public Presenter {
           std::span<const Cell>(shown_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
           indices_.data(), kWidth);
     } else {
-      std::fill_n(indices_.begin(), static_cast<size_t>(height) * kWidth, clear_colour_);
+      std::fill_n(indices_.begin(), static_cast<size_t>(height) * kWidth, copy_.ClearColour());
     }
     auto* pixels =
         static_cast<uint8_t*>(canvas->pixels) + static_cast<size_t>(BandTop(band)) * canvas->pitch;
@@ -417,18 +380,20 @@ class SdlWindow final : public Presenter {
   // Full screen shows the frame scaled with its aspect kept, black around it.
   void ShowScaled(SDL_Surface* shown) {
     SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
-    SDL_Rect fitted = FittedRect(shown->w, shown->h);
+    const FittedArea area = FitSurface(shown->w, shown->h);
+    SDL_Rect fitted{area.left, area.top, area.width, area.height};
     SDL_BlitScaled(frame_, nullptr, shown, &fitted);
     SDL_UpdateWindowSurface(window_);
   }
 
   TextScreen& screen_;
   const std::string title_;
-  std::thread thread_;
+  PresenterThread thread_;
+  std::optional<ScreenListeners> listeners_;
+  FramePacer pacer_;
   std::atomic<bool> stop_{false};
   std::atomic<int> beeps_{0};
   std::atomic<bool> wake_pending_{false};
-  std::atomic<bool> looking_{false};  // the window looks for changes itself
   // Held while pushing the wake event, so that SDL is not shut down meanwhile.
   std::mutex wake_lock_;
   bool closing_ = false;
@@ -441,17 +406,12 @@ class SdlWindow final : public Presenter {
   bool screen_saver_was_enabled_ = false;
   bool first_paint_ = true;
   bool present_needed_ = true;
-  bool change_waiting_ = true;
-  Clock::time_point next_frame_{};
   KeyTranslator keys_;
   KeyActions actions_;
   std::unique_ptr<SdlBeep> beep_;
-  // The cells of the rows that changed, as the screen gave them, and the
-  // cells the frame shows.
-  std::array<Cell, kColumns * ScreenState::kRows> incoming_{};
+  // The screen as it was last taken, and the cells the frame shows.
+  ScreenCopy copy_;
   std::array<Cell, kColumns * ScreenState::kRows> shown_{};
-  uint32_t shown_scroll_count_ = 0;
-  uint8_t clear_colour_ = 0;
   std::array<uint8_t, kWidth * kBandHeight> indices_{};  // one band
   std::array<uint32_t, 256> colours_{};
 };

@@ -1,7 +1,7 @@
-// The text screen in a GDI window: the model's surface is copied into an
-// 8-bit DIB section with the model's palette, and the window's key messages
-// become the same key codes as in the other window. The window lives on a
-// thread of its own, which owns every GDI object.
+// The text screen in a GDI window: the model's cells are copied under its
+// lock and drawn outside it into an 8-bit DIB section with the model's palette, and the window's
+// key messages become the same key codes as in the other window. The window lives on a thread of
+// its own, which owns every GDI object.
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -11,14 +11,16 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <future>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "screen/presenter/beep_windows.h"
+#include "screen/presenter/frame_pacer.h"
 #include "screen/presenter/presenter.h"
+#include "screen/presenter/presenter_thread.h"
 #include "screen/presenter/virtual_keys.h"
+#include "screen/screen_copy.h"
 #include "screen/surface.h"
 #include "screen/text_screen.h"
 
@@ -28,10 +30,7 @@ constexpr int kWidth = ScreenState::kWidth;
 constexpr int kHeight = ScreenState::kHeight;
 constexpr int kBands = ScreenState::kBands;
 constexpr int kBandHeight = ScreenState::kCellHeight;
-// A change is shown at once, unless the last repaint was less than this long
-// ago: then the changes that come meanwhile are shown together when it has
-// passed, so a flood of prints costs at most one repaint a period.
-constexpr std::chrono::milliseconds kFramePeriod{8};
+using Clock = FramePacer::Clock;
 constexpr UINT_PTR kFrameTimer = 1;
 // Posted by the program's thread: the window closes.
 constexpr UINT kCloseMessage = WM_APP + 1;
@@ -44,12 +43,6 @@ constexpr DWORD kWindowStyle =
 
 int BandTop(int band) { return band * kBandHeight; }
 
-bool SamePalette(const std::array<Rgb, 256>& a, const std::array<Rgb, 256>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb& x, const Rgb& y) {
-    return x.red == y.red && x.green == y.green && x.blue == y.blue;
-  });
-}
-
 bool IsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 std::wstring Widened(const std::string& text) {
@@ -61,19 +54,12 @@ std::wstring Widened(const std::string& text) {
   return wide;
 }
 
-// The largest rectangle of the surface's aspect in the middle of `area`.
+// Where the surface is shown in `area`, with its aspect kept.
 RECT Letterboxed(const RECT& area) {
-  const int width = area.right - area.left;
-  const int height = area.bottom - area.top;
-  int shown_width = width;
-  int shown_height = width * kHeight / kWidth;
-  if (shown_height > height) {
-    shown_height = height;
-    shown_width = height * kWidth / kHeight;
-  }
-  const int left = area.left + (width - shown_width) / 2;
-  const int top = area.top + (height - shown_height) / 2;
-  return {left, top, left + shown_width, top + shown_height};
+  const FittedArea fitted = FitSurface(area.right - area.left, area.bottom - area.top);
+  const int left = area.left + fitted.left;
+  const int top = area.top + fitted.top;
+  return {left, top, left + fitted.width, top + fitted.height};
 }
 
 // The 8-bit DIB section that holds a copy of the surface, top row first.
@@ -89,43 +75,40 @@ class GdiWindow final : public Presenter {
   GdiWindow& operator=(const GdiWindow&) = delete;
 
   ~GdiWindow() override {
-    if (!thread_.joinable()) return;  // never opened
-    screen_.SetChangeListener({});
-    screen_.SetBeeper({});
+    if (!thread_.Running()) return;  // never opened
+    listeners_.reset();
     PostMessageW(window_, kCloseMessage, 0, 0);
-    thread_.join();
+    thread_.Join();
   }
 
   // Starts the window thread; false when no window could be opened.
   bool Start() {
-    std::promise<bool> opened;
-    std::future<bool> result = opened.get_future();
-    thread_ = std::thread([this, promise = std::move(opened)]() mutable { Run(promise); });
-    if (result.get()) {
-      beep_ = std::make_unique<WindowsBeep>();
-      screen_.SetBeeper([this] { beep_->Sound(); });
-      // Called under the screen's lock: posting never waits.
-      screen_.SetChangeListener([this] { PostMessageW(window_, kChangedMessage, 0, 0); });
-      // What changed before the listener was there.
-      PostMessageW(window_, kChangedMessage, 0, 0);
-      return true;
+    const auto open = [this] {
+      if (Open()) return true;
+      Close();
+      return false;
+    };
+    if (!thread_.Start(open, [this] {
+          Loop();
+          Close();
+        })) {
+      return false;
     }
-    thread_.join();
-    return false;
+    beep_ = std::make_unique<WindowsBeep>();
+    // Called under the screen's lock: posting never waits. While the screen
+    // keeps changing the window looks by itself.
+    listeners_.emplace(
+        screen_,
+        [this] {
+          if (pacer_.NeedsWake()) PostMessageW(window_, kChangedMessage, 0, 0);
+        },
+        [this] { beep_->Sound(); });
+    // What changed before the listeners were there.
+    PostMessageW(window_, kChangedMessage, 0, 0);
+    return true;
   }
 
  private:
-  void Run(std::promise<bool>& opened) {
-    const bool ok = Open();
-    opened.set_value(ok);
-    if (!ok) {
-      Close();
-      return;
-    }
-    Loop();
-    Close();
-  }
-
   bool Open() {
     instance_ = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
@@ -262,7 +245,7 @@ class GdiWindow final : public Presenter {
       case WM_TIMER:
         KillTimer(window, kFrameTimer);
         frame_timer_set_ = false;
-        Refresh();
+        ShowWhenDue();
         return 0;
       case WM_ERASEBKGND:  // the paint covers everything
         return 1;
@@ -330,42 +313,44 @@ class GdiWindow final : public Presenter {
   }
 
   void OnChanged() {
+    pacer_.Wanted();
+    ShowWhenDue();
+  }
+
+  // Refreshes now when the pacer's frame is due, or sets the timer for it.
+  void ShowWhenDue() {
     if (frame_timer_set_) return;  // the timer shows this change too
-    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - last_refresh_);
-    if (since >= kFramePeriod) {
+    const std::optional<Clock::time_point> due = pacer_.Due();
+    if (!due) return;
+    const Clock::time_point now = Clock::now();
+    if (now >= *due) {
       Refresh();
-    } else if (SetTimer(window_, kFrameTimer, static_cast<UINT>((kFramePeriod - since).count()),
-                        nullptr) != 0) {
+      ShowWhenDue();  // a look again a frame period later
+      return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+    if (SetTimer(window_, kFrameTimer, static_cast<UINT>(wait.count()), nullptr) != 0) {
       frame_timer_set_ = true;
     } else {
       Refresh();
     }
   }
 
-  // Copies the changed bands of the surface into the bitmap and asks for
-  // those to be painted.
+  // Copies the changed rows of the screen under its lock, then draws them
+  // into the bitmap and asks for those bands to be painted.
   void Refresh() {
-    last_refresh_ = std::chrono::steady_clock::now();
-    std::array<bool, kBands> changed{};
-    bool any_changed = false;
-    std::array<Rgb, 256> palette{};
+    pacer_.Looking();
+    screen_.Present([this](const ScreenPicture& picture) { copy_.Take(picture); });
+    const bool changed = copy_.AnyChanged();
+    pacer_.Shown(Clock::now(), changed);
+    if (!changed) return;
+    if (!palette_set_) SetPalette(copy_.Palette());
     GdiFlush();  // GDI is done with the bitmap's memory
-    screen_.Present([&](ScreenState& state) {
-      for (int band = 0; band < kBands; ++band) {
-        if (!state.dirty_bands[band] && !first_refresh_) continue;
-        state.dirty_bands[band] = false;
-        changed[band] = true;
-        any_changed = true;
-        DrawBand(state, band, pixels_ + static_cast<size_t>(BandTop(band)) * kWidth, kWidth);
-      }
-      if (any_changed) palette = state.palette;
-    });
-    first_refresh_ = false;
-    if (!any_changed) return;
-    if (!palette_set_ || !SamePalette(palette, shown_palette_)) SetPalette(palette);
     for (int band = 0; band < kBands; ++band) {
-      if (changed[band]) InvalidateBand(band);
+      if (!copy_.Changed(band)) continue;
+      DrawBand(copy_.Cells(), copy_.ClearColour(), band,
+               pixels_ + static_cast<size_t>(BandTop(band)) * kWidth, kWidth);
+      InvalidateBand(band);
     }
   }
 
@@ -375,7 +360,6 @@ class GdiWindow final : public Presenter {
       colours[i] = {palette[i].blue, palette[i].green, palette[i].red, 0};
     }
     SetDIBColorTable(memory_dc_, 0, 256, colours.data());
-    shown_palette_ = palette;
     palette_set_ = true;
     InvalidateRect(window_, nullptr, FALSE);
   }
@@ -418,8 +402,10 @@ class GdiWindow final : public Presenter {
 
   TextScreen& screen_;
   const std::string title_;
-  std::thread thread_;
+  PresenterThread thread_;
   std::unique_ptr<WindowsBeep> beep_;
+  std::optional<ScreenListeners> listeners_;
+  FramePacer pacer_;  // the window thread's, but for NeedsWake
 
   // Used on the window thread only, but for `window_`, which the program's
   // thread reads (to post the close) once the window is open.
@@ -431,11 +417,9 @@ class GdiWindow final : public Presenter {
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ old_bitmap_ = nullptr;
   uint8_t* pixels_ = nullptr;
-  bool first_refresh_ = true;
-  std::chrono::steady_clock::time_point last_refresh_{};
+  ScreenCopy copy_;
   bool frame_timer_set_ = false;
   bool palette_set_ = false;
-  std::array<Rgb, 256> shown_palette_{};
   bool full_screen_ = false;
   RECT windowed_frame_{};
 };

@@ -33,6 +33,3 @@ std::string HexText(int32_t value);
 // The text WriteField writes, for callers that need it as a string. Whole
 // numbers take a shortcut through their decimal digits.
 std::string FieldText(std::string_view field_template, double value);
-// The same text by the general rule alone, without the shortcut: the
-// reference that the shortcut is held to.
-std::string GeneralFieldText(std::string_view field_template, double value);

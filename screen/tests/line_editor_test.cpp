@@ -13,6 +13,7 @@
 #include "screen/key_queue.h"
 #include "screen/screen_printer.h"
 #include "screen/tests/support/screen_rows.h"
+#include "screen/tests/support/text_screen_inspector.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -207,7 +208,8 @@ class ReadLineTest : public ::testing::Test {
 
   bool QueueEmpty() {
     bool empty = false;
-    screen_.WithState([&](ScreenState& state) { empty = state.keys.Empty(); });
+    TextScreenInspector::WithState(screen_,
+                                   [&](ScreenState& state) { empty = state.keys.Empty(); });
     return empty;
   }
 
@@ -221,8 +223,8 @@ TEST_F(ReadLineTest, EnterOrLineFeedEndsWithTheCursorAfterTheText) {
     screen_.PrintText("Port ");
     Type(std::string("1234<Home>") + end + "r");
     EXPECT_EQ(screen_.ReadLine(), "1234");
-    EXPECT_EQ(screen_.RowText(0).substr(0, 10), "Port 1234 ");
-    EXPECT_EQ(screen_.CursorColumn(), 9);
+    EXPECT_EQ(RowText(screen_, 0).substr(0, 10), "Port 1234 ");
+    EXPECT_EQ(CursorColumn(screen_), 9);
     EXPECT_EQ(screen_.PrintColumn(), 9);
     EXPECT_EQ(screen_.PollKey(), "r");  // keys after the end stay queued
   }
@@ -230,7 +232,7 @@ TEST_F(ReadLineTest, EnterOrLineFeedEndsWithTheCursorAfterTheText) {
 
 TEST_F(ReadLineTest, DeleteAtTheEndSoundsTheBeeper) {
   int beeps = 0;
-  screen_.SetBeeper([&] { ++beeps; });
+  const ScreenListeners listeners(screen_, nullptr, [&] { ++beeps; });
   Type("7<Del><Left><Del><Del><Enter>");
   EXPECT_EQ(screen_.ReadLine(), "");
   EXPECT_EQ(beeps, 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "screen/print/print_forms.h"
 #include "screen/surface.h"
 #include "screen/tests/support/screen_rows.h"
+#include "screen/tests/support/text_screen_inspector.h"
 
 namespace {
 
@@ -23,19 +25,21 @@ class TextScreenTest : public ::testing::Test {
  protected:
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
-    screen_.WithState([&](ScreenState& state) { rows = TrimmedRows(state); });
+    TextScreenInspector::WithState(screen_, [&](ScreenState& state) { rows = TrimmedRows(state); });
     return rows;
   }
 
   std::vector<std::string> Pixels(int row, int column) {
     std::vector<std::string> pixels;
-    screen_.WithState([&](ScreenState& state) { pixels = CellPixels(state, row, column); });
+    TextScreenInspector::WithState(
+        screen_, [&](ScreenState& state) { pixels = CellPixels(state, row, column); });
     return pixels;
   }
 
   bool PendingScroll() {
     bool pending = false;
-    screen_.WithState([&](ScreenState& state) { pending = state.pending_scroll; });
+    TextScreenInspector::WithState(screen_,
+                                   [&](ScreenState& state) { pending = state.pending_scroll; });
     return pending;
   }
 
@@ -48,7 +52,7 @@ class TextScreenTest : public ::testing::Test {
   }
 
   void PlaceCursor(int row, int column) {
-    screen_.WithState([&](ScreenState& state) {
+    TextScreenInspector::WithState(screen_, [&](ScreenState& state) {
       state.cursor_row = row;
       state.cursor_column = column;
     });
@@ -59,15 +63,15 @@ class TextScreenTest : public ::testing::Test {
 
 TEST_F(TextScreenTest, OpensBlankWithCursorHomeWhiteOnBlack) {
   EXPECT_EQ(Rows(), std::vector<std::string>(ScreenState::kRows, ""));
-  EXPECT_EQ(screen_.CursorRow(), 0);
-  EXPECT_EQ(screen_.CursorColumn(), 0);
+  EXPECT_EQ(CursorRow(screen_), 0);
+  EXPECT_EQ(CursorColumn(screen_), 0);
   EXPECT_EQ(screen_.PrintColumn(), 0);
   EXPECT_EQ(screen_.PollKey(), "");
-  screen_.WithState([](ScreenState& state) {
+  TextScreenInspector::WithState(screen_, [](ScreenState& state) {
     EXPECT_EQ(state.foreground, 15);
     EXPECT_EQ(state.background, 0);
     EXPECT_FALSE(state.pending_scroll);
-    const std::vector<uint8_t> surface = SurfacePixels(state);
+    const std::vector<uint8_t> surface = SurfacePixels(state.Cells(), state.clear_colour);
     EXPECT_TRUE(
         std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
     EXPECT_EQ(state.palette[15].red, 255);
@@ -108,8 +112,8 @@ TEST_F(TextScreenTest, ControlCodesMoveTheCursorAndOtherCodesDrawGlyphs) {
     const std::vector<std::string> rows = Rows();
     EXPECT_EQ(rows[0], c.row0);
     EXPECT_EQ(rows[1], c.row1);
-    EXPECT_EQ(screen_.CursorRow(), c.cursor_row);
-    EXPECT_EQ(screen_.CursorColumn(), c.cursor_column);
+    EXPECT_EQ(CursorRow(screen_), c.cursor_row);
+    EXPECT_EQ(CursorColumn(screen_), c.cursor_column);
   }
 }
 
@@ -120,8 +124,8 @@ TEST_F(TextScreenTest, TabAtColumn96DrawsBlanksOnThisRowAndTheNext) {
   const std::vector<std::string> rows = Rows();
   EXPECT_EQ(rows[0], std::string(96, 'y'));
   EXPECT_EQ(rows[1], "    b" + std::string(95, 'y'));
-  EXPECT_EQ(screen_.CursorRow(), 1);
-  EXPECT_EQ(screen_.CursorColumn(), 5);
+  EXPECT_EQ(CursorRow(screen_), 1);
+  EXPECT_EQ(CursorColumn(screen_), 5);
 }
 
 struct BottomCase {
@@ -229,8 +233,8 @@ TEST_F(TextScreenTest, BottomRowScrollsAtOnceOrWhenTheNextPrintStarts) {
     EXPECT_EQ(rows[34], c.row34);
     EXPECT_EQ(rows[35], c.row35);
     EXPECT_EQ(rows[36], c.row36);
-    EXPECT_EQ(screen_.CursorRow(), 36);
-    EXPECT_EQ(screen_.CursorColumn(), c.cursor_column);
+    EXPECT_EQ(CursorRow(screen_), 36);
+    EXPECT_EQ(CursorColumn(screen_), c.cursor_column);
     EXPECT_EQ(PendingScroll(), c.pending);
   }
 }
@@ -249,7 +253,7 @@ TEST_F(TextScreenTest, DrawnCellIsTheOpaqueGlyphInTheForegroundColour) {
   screen_.PrintText("A");
   EXPECT_EQ(Pixels(0, 1), kYellowA);
   EXPECT_EQ(Pixels(0, 0), std::vector<std::string>(16, "FFFFFFFF"));
-  const Cell cell = screen_.CellAt(0, 1);
+  const Cell cell = CellAt(screen_, 0, 1);
   EXPECT_EQ(cell.code, 'A');
   EXPECT_EQ(cell.foreground, 14);
   EXPECT_EQ(cell.background, 0);
@@ -261,22 +265,22 @@ TEST_F(TextScreenTest, ScrollMovesPixelsAndLeavesTheRowsBelowTheGrid) {
   screen_.PrintText("A");
   // Rows 592 to 599 keep the colour of the last clear; mark them to see that
   // neither printing nor scrolling touches them.
-  screen_.WithState([](ScreenState& state) { state.clear_colour = 9; });
+  TextScreenInspector::WithState(screen_, [](ScreenState& state) { state.clear_colour = 9; });
   screen_.PrintText(std::string(35, '\n') + "B");  // on the bottom row
   screen_.PrintText("\n");                         // scrolls
-  EXPECT_EQ(screen_.CellAt(35, 0).code, 'B');
-  EXPECT_EQ(screen_.CellAt(0, 0).code, 'A');
+  EXPECT_EQ(CellAt(screen_, 35, 0).code, 'B');
+  EXPECT_EQ(CellAt(screen_, 0, 0).code, 'A');
   EXPECT_EQ(Pixels(0, 0), kYellowA);
-  screen_.WithState([](ScreenState& state) {
-    const std::vector<uint8_t> surface = SurfacePixels(state);
+  TextScreenInspector::WithState(screen_, [](ScreenState& state) {
+    const std::vector<uint8_t> surface = SurfacePixels(state.Cells(), state.clear_colour);
     const auto text_end = surface.begin() + kTextPixelRows * ScreenState::kWidth;
     const auto row36 = text_end - ScreenState::kCellHeight * ScreenState::kWidth;
     EXPECT_TRUE(std::all_of(row36, text_end, [](uint8_t pixel) { return pixel == 0; }));
     EXPECT_TRUE(std::all_of(text_end, surface.end(), [](uint8_t pixel) { return pixel == 9; }));
   });
   screen_.ClearScreen();
-  screen_.WithState([](ScreenState& state) {
-    const std::vector<uint8_t> surface = SurfacePixels(state);
+  TextScreenInspector::WithState(screen_, [](ScreenState& state) {
+    const std::vector<uint8_t> surface = SurfacePixels(state.Cells(), state.clear_colour);
     EXPECT_TRUE(
         std::all_of(surface.begin(), surface.end(), [](uint8_t pixel) { return pixel == 0; }));
   });
@@ -289,13 +293,14 @@ TEST_F(TextScreenTest, ManyScrollsKeepTheLastRowsInOrder) {
     SCOPED_TRACE(scrolls);
     screen_.ClearScreen();
     uint32_t count_before = 0;
-    screen_.WithState([&](ScreenState& state) { count_before = state.scroll_count; });
+    TextScreenInspector::WithState(screen_,
+                                   [&](ScreenState& state) { count_before = state.scroll_count; });
     const int lines = scrolls + ScreenState::kRows - 1;
     for (int line = 0; line < lines; ++line) {
       screen_.PrintText("line " + std::to_string(line) + "\r\n");
     }
     // A presenter moves its picture by the rows scrolled since it looked.
-    screen_.WithState([&](ScreenState& state) {
+    TextScreenInspector::WithState(screen_, [&](ScreenState& state) {
       EXPECT_EQ(state.scroll_count - count_before, static_cast<uint32_t>(scrolls));
     });
     std::vector<std::string> expected;
@@ -318,8 +323,8 @@ TEST_F(TextScreenTest, SetForegroundTakesLowBitsAndIgnoresNegativeValues) {
   }
   for (int column = 0; column < static_cast<int>(colour_then_drawn.size()); ++column) {
     SCOPED_TRACE(column);
-    EXPECT_EQ(screen_.CellAt(0, column).foreground, colour_then_drawn[column].second);
-    EXPECT_EQ(screen_.CellAt(0, column).background, 0);
+    EXPECT_EQ(CellAt(screen_, 0, column).foreground, colour_then_drawn[column].second);
+    EXPECT_EQ(CellAt(screen_, 0, column).background, 0);
   }
   EXPECT_EQ(Pixels(0, 4), std::vector<std::string>(16, "00000000"));  // black on black
 }
@@ -331,13 +336,13 @@ TEST_F(TextScreenTest, ClearScreenResetsEverythingButTheColours) {
   screen_.SetPrintColumn(42);
   screen_.ClearScreen();
   EXPECT_EQ(Rows(), std::vector<std::string>(ScreenState::kRows, ""));
-  EXPECT_EQ(screen_.CursorRow(), 0);
-  EXPECT_EQ(screen_.CursorColumn(), 0);
+  EXPECT_EQ(CursorRow(screen_), 0);
+  EXPECT_EQ(CursorColumn(screen_), 0);
   EXPECT_EQ(screen_.PrintColumn(), 0);
   EXPECT_FALSE(PendingScroll());
   screen_.PrintText("Z");
   EXPECT_EQ(Rows()[0], "Z");
-  EXPECT_EQ(screen_.CellAt(0, 0).foreground, 9);
+  EXPECT_EQ(CellAt(screen_, 0, 0).foreground, 9);
 }
 
 struct DirtyCase {
@@ -374,10 +379,11 @@ TEST_F(TextScreenTest, ChangesMarkTheBandsTheyDraw) {
     SCOPED_TRACE(c.name);
     screen_.ClearScreen();
     c.before(screen_);
-    screen_.WithState([](ScreenState& state) { state.dirty_bands.fill(false); });
+    TextScreenInspector::WithState(screen_,
+                                   [](ScreenState& state) { state.dirty_bands.fill(false); });
     c.change(screen_);
     std::set<int> dirty;
-    screen_.WithState([&](ScreenState& state) {
+    TextScreenInspector::WithState(screen_, [&](ScreenState& state) {
       for (int band = 0; band < ScreenState::kBands; ++band) {
         if (state.dirty_bands[band]) dirty.insert(band);
       }
@@ -390,8 +396,9 @@ TEST_F(TextScreenTest, ChangesMarkTheBandsTheyDraw) {
 // the first change after each Present, and of nothing that shows no change.
 TEST_F(TextScreenTest, TheChangeListenerHearsOfTheFirstChangeAfterEachPresent) {
   int calls = 0;
-  screen_.SetChangeListener([&calls] { ++calls; });
-  const auto present = [this] { screen_.Present([](ScreenState&) {}); };
+  const ScreenListeners listeners(
+      screen_, [&calls] { ++calls; }, nullptr);
+  const auto present = [this] { screen_.Present([](const ScreenPicture&) {}); };
   const std::vector<std::pair<const char*, std::function<void()>>> unseen = {
       {"colour", [this] { screen_.SetForeground(3); }},
       {"print column", [this] { screen_.SetPrintColumn(5); }},
@@ -421,6 +428,47 @@ TEST_F(TextScreenTest, TheChangeListenerHearsOfTheFirstChangeAfterEachPresent) {
     change();
     EXPECT_EQ(calls, ++expected) << name << ": once until the next Present";
     present();
+  }
+}
+
+TEST_F(TextScreenTest, PresentHandsOverTheChangedBandsAndForgetsThem) {
+  screen_.Present([](const ScreenPicture&) {});
+  screen_.PrintText("\r\n\r\nab");
+  std::set<int> first;
+  std::set<int> second;
+  const auto bands = [](const ScreenPicture& picture, std::set<int>& into) {
+    for (int band = 0; band < ScreenState::kBands; ++band) {
+      if (picture.dirty_bands[band]) into.insert(band);
+    }
+  };
+  screen_.Present([&](const ScreenPicture& picture) {
+    bands(picture, first);
+    EXPECT_EQ(picture.cells[2 * ScreenState::kColumns + 1].code, 'b');
+    EXPECT_EQ(picture.cursor_row, 2);
+    EXPECT_EQ(picture.cursor_column, 2);
+  });
+  screen_.Present([&](const ScreenPicture& picture) { bands(picture, second); });
+  EXPECT_EQ(first, std::set<int>{2});
+  EXPECT_TRUE(second.empty());
+}
+
+// A full screen larger than the surface shows it as large as fits, its
+// aspect kept, in the middle; an odd pixel is left over, never stretched.
+TEST(FitSurfaceTest, FitsTheLargestPictureOfTheSurfacesAspect) {
+  struct Case {
+    int width, height;
+    FittedArea expected;
+  };
+  const Case cases[] = {
+      {800, 600, {0, 0, 800, 600}},     {1920, 1080, {240, 0, 1440, 1080}},
+      {1280, 1024, {0, 32, 1280, 960}}, {801, 600, {0, 0, 800, 600}},
+      {1366, 768, {171, 0, 1024, 768}}, {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const FittedArea area = FitSurface(c.width, c.height);
+    EXPECT_EQ((std::array{area.left, area.top, area.width, area.height}),
+              (std::array{c.expected.left, c.expected.top, c.expected.width, c.expected.height}))
+        << c.width << " x " << c.height;
   }
 }
 
@@ -507,7 +555,7 @@ TEST_F(TextScreenTest, ListenerAndBeeperRunWithoutTheLock) {
   // Both hooks call back into the screen, which would deadlock under the lock.
   screen_.SetKeyListener([&] { heard += screen_.PollKey(); });
   int beeps = 0;
-  screen_.SetBeeper([&] { beeps += screen_.CursorRow() + 1; });
+  const ScreenListeners listeners(screen_, nullptr, [&] { beeps += CursorRow(screen_) + 1; });
   screen_.QueueKey('k');
   screen_.QueueKey('x');
   screen_.PrintText("a\a\ab");
@@ -523,7 +571,7 @@ TEST_F(TextScreenTest, PrintColumnIsKeptByTheCallerNotByPrinting) {
   device.WriteRun("abc\r\n");
   EXPECT_EQ(device.PrintColumn(), 42);
   EXPECT_EQ(Rows()[0], "abc");
-  EXPECT_EQ(screen_.CursorRow(), 1);
+  EXPECT_EQ(CursorRow(screen_), 1);
 }
 
 }  // namespace

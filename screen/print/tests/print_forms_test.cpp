@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/print/tests/support/general_field_text.h"
 #include "screen/print/tests/support/memory_device.h"
 
 namespace {

@@ -27,7 +27,7 @@ inline std::vector<std::string> TrimmedRows(const ScreenState& state) {
 // (colours 0 to 15 only), top row first.
 inline std::vector<std::string> CellPixels(const ScreenState& state, int row, int column) {
   std::vector<uint8_t> band(static_cast<size_t>(ScreenState::kWidth) * ScreenState::kCellHeight);
-  DrawBand(state, row, band.data(), ScreenState::kWidth);
+  DrawBand(state.Cells(), state.clear_colour, row, band.data(), ScreenState::kWidth);
   std::vector<std::string> lines;
   for (int y = 0; y < ScreenState::kCellHeight; ++y) {
     const int base = y * ScreenState::kWidth + column * ScreenState::kCellWidth;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/program_tables.h"
+#include "screen/tests/support/text_screen_inspector.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 const std::string kUnderscores(93, '_');
 
 std::string TrimmedRow(const TextScreen& screen, int row) {
-  std::string text = screen.RowText(row);
+  std::string text = RowText(screen, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -31,7 +32,7 @@ void ExpectRows(const TextScreen& screen, int first_row, const std::vector<Shown
     const int row = first_row + static_cast<int>(i);
     EXPECT_EQ(TrimmedRow(screen, row), rows[i].text) << "row " << row;
     for (size_t column = 0; column < rows[i].text.size(); ++column) {
-      EXPECT_EQ(screen.CellAt(row, static_cast<int>(column)).foreground, rows[i].colour)
+      EXPECT_EQ(CellAt(screen, row, static_cast<int>(column)).foreground, rows[i].colour)
           << "row " << row << " column " << column;
     }
   }
@@ -76,8 +77,8 @@ TEST_F(ViewsTest, TokenTableOfTheWorkedExampleInBothBuilds) {
   expected.push_back({" 4     65300   2089.5 mS", 10});
   expected.push_back({kUnderscores, 15});
   ExpectRows(screen_, 0, expected);
-  EXPECT_EQ(screen_.CursorRow(), 7);
-  EXPECT_EQ(screen_.CursorColumn(), 0);
+  EXPECT_EQ(CursorRow(screen_), 7);
+  EXPECT_EQ(CursorColumn(screen_), 0);
 }
 
 TEST_F(ViewsTest, TokenTimesInMicrosecondsUpTo31CountsThenMilliseconds) {
@@ -103,10 +104,10 @@ TEST_F(ViewsTest, RowsFrom14OnAreDrawnInColourZero) {
   ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
   for (int index = 0; index < 17; ++index) {
     const int expected_colour = index < 14 ? 14 - index : 0;
-    EXPECT_EQ(screen_.CellAt(1 + index, 1).foreground, expected_colour) << "index " << index;
+    EXPECT_EQ(CellAt(screen_, 1 + index, 1).foreground, expected_colour) << "index " << index;
   }
   EXPECT_EQ(TrimmedRow(screen_, 17), " 16     100       3.1 mS");
-  EXPECT_EQ(screen_.CellAt(18, 0).foreground, 15);
+  EXPECT_EQ(CellAt(screen_, 18, 0).foreground, 15);
 }
 
 TEST_F(ViewsTest, TokenCountZeroShowsNoRowInIrdumpAndTheExtraEntryInFixtol) {
@@ -124,7 +125,7 @@ TEST_F(ViewsTest, ManyTokensScrollTheHeaderAway) {
   ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
   EXPECT_EQ(TrimmedRow(screen_, 0), "Token Zaehler   Zeit");
   EXPECT_EQ(TrimmedRow(screen_, 35), kUnderscores);
-  EXPECT_EQ(screen_.CursorRow(), 36);
+  EXPECT_EQ(CursorRow(screen_), 36);
 
   SetTokens(std::vector<uint16_t>(35, 20));
   ShowTokenTable(tables_, screen_, TokenTableRows::Tokens);
@@ -140,12 +141,12 @@ TEST_F(ViewsTest, PulseSequenceOfTheWorkedExample) {
   const int colour_of_index[] = {14, 13, 12, 11, 10};
   for (int pair = 0; pair < 6; ++pair) {
     for (int half = 0; half < 2; ++half) {
-      const Cell cell = screen_.CellAt(0, pair * 5 + half * 2);
+      const Cell cell = CellAt(screen_, 0, pair * 5 + half * 2);
       EXPECT_EQ(cell.foreground, colour_of_index[cell.code - '0']) << "pair " << pair;
     }
   }
-  EXPECT_EQ(screen_.CursorRow(), 1);
-  EXPECT_EQ(screen_.CursorColumn(), 0);
+  EXPECT_EQ(CursorRow(screen_), 1);
+  EXPECT_EQ(CursorColumn(screen_), 0);
 }
 
 TEST_F(ViewsTest, PulseSequenceRulerAfterNineteenPairs) {
@@ -156,19 +157,19 @@ TEST_F(ViewsTest, PulseSequenceRulerAfterNineteenPairs) {
 
   std::string pairs = "3 2  ";
   for (int i = 0; i < 9; ++i) pairs += "0 0  0 1  ";
-  EXPECT_EQ(screen_.RowText(0).substr(0, 95), pairs);
-  EXPECT_EQ(screen_.CellAt(0, 0).foreground, 11);
-  EXPECT_EQ(screen_.CellAt(0, 2).foreground, 12);
-  EXPECT_EQ(screen_.CellAt(0, 93).foreground, 13);
+  EXPECT_EQ(RowText(screen_, 0).substr(0, 95), pairs);
+  EXPECT_EQ(CellAt(screen_, 0, 0).foreground, 11);
+  EXPECT_EQ(CellAt(screen_, 0, 2).foreground, 12);
+  EXPECT_EQ(CellAt(screen_, 0, 93).foreground, 13);
   const std::string ruler =
       "  0    2    4    6    8   10   12   14   16   18   20   22   24   26   28   30   32   34"
       "   36  ";
-  EXPECT_EQ(screen_.RowText(1).substr(0, 95), ruler);
+  EXPECT_EQ(RowText(screen_, 1).substr(0, 95), ruler);
   ExpectRows(screen_, 1, {{TrimmedRow(screen_, 1), 15}, {kUnderscores, 15}});
-  EXPECT_EQ(screen_.RowText(3).substr(0, 10), "0 0  0 1  ");
+  EXPECT_EQ(RowText(screen_, 3).substr(0, 10), "0 0  0 1  ");
   EXPECT_EQ(TrimmedRow(screen_, 4), "");
-  EXPECT_EQ(screen_.CursorRow(), 4);
-  EXPECT_EQ(screen_.CursorColumn(), 0);
+  EXPECT_EQ(CursorRow(screen_), 4);
+  EXPECT_EQ(CursorColumn(screen_), 0);
 }
 
 TEST_F(ViewsTest, PulseSequencePairsReachOneOrTwoPositionsPastTheCapture) {
@@ -197,7 +198,7 @@ TEST_F(ViewsTest, PulseSequencePairsReachOneOrTwoPositionsPastTheCapture) {
       EXPECT_EQ(TrimmedRow(screen_, static_cast<int>(row)), c.rows[row])
           << "PulseCount " << c.pulse_count << " row " << row;
     }
-    EXPECT_EQ(screen_.CursorRow(), c.cursor_row) << "PulseCount " << c.pulse_count;
+    EXPECT_EQ(CursorRow(screen_), c.cursor_row) << "PulseCount " << c.pulse_count;
     EXPECT_EQ(TrimmedRow(screen_, c.cursor_row), "") << "PulseCount " << c.pulse_count;
   }
 }
@@ -218,7 +219,7 @@ TEST_F(ViewsTest, IndicesFrom15OnKeepTheColourInForce) {
       {14, 15}, {17, 13},
   };
   for (const auto& cell : cells) {
-    EXPECT_EQ(screen_.CellAt(0, cell.column).foreground, cell.colour) << "column " << cell.column;
+    EXPECT_EQ(CellAt(screen_, 0, cell.column).foreground, cell.colour) << "column " << cell.column;
   }
 }
 
@@ -231,9 +232,9 @@ TEST_F(ViewsTest, PulseSequenceOfAFullTableStopsAtTheTableEnd) {
   // 5001 pairs: 263 full lines with their rulers, then 4 pairs; the last
   // pair reaches the position one past the table, which shows index 0.
   EXPECT_EQ(TrimmedRow(screen_, 35), "3 3  3 3  3 3  3 0");
-  EXPECT_EQ(screen_.CellAt(35, 17).foreground, 14);
+  EXPECT_EQ(CellAt(screen_, 35, 17).foreground, 14);
   EXPECT_EQ(TrimmedRow(screen_, 34), kUnderscores);
-  EXPECT_EQ(screen_.CursorRow(), 36);
+  EXPECT_EQ(CursorRow(screen_), 36);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "screen/key_queue.h"
 #include "screen/presenter/presenter.h"
 #include "screen/surface.h"
+#include "screen/tests/support/text_screen_inspector.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -37,9 +38,9 @@ void WriteExpected(TextScreen& screen, const std::filesystem::path& dir) {
   const std::string header = "P6\n800 600\n255\n";
   std::string ppm(header.size() + ScreenState::kWidth * ScreenState::kHeight * 3, '\0');
   ppm.replace(0, header.size(), header);
-  screen.WithState([&ppm, &header](ScreenState& state) {
+  TextScreenInspector::WithState(screen, [&ppm, &header](ScreenState& state) {
     char* out = ppm.data() + header.size();
-    for (uint8_t index : SurfacePixels(state)) {
+    for (uint8_t index : SurfacePixels(state.Cells(), state.clear_colour)) {
       const Rgb& colour = state.palette[index];
       *out++ = static_cast<char>(colour.red);
       *out++ = static_cast<char>(colour.green);

@@ -1,0 +1,21 @@
+#include "screen/presenter/frame_pacer.h"
+
+std::optional<FramePacer::Clock::time_point> FramePacer::Due() const {
+  if (!wanted_ && !looking_.load()) return std::nullopt;
+  return next_frame_;
+}
+
+bool FramePacer::IsDue(Clock::time_point now) const {
+  const std::optional<Clock::time_point> due = Due();
+  return due && now >= *due;
+}
+
+void FramePacer::Looking() {
+  wanted_ = false;
+  looking_ = false;
+}
+
+void FramePacer::Shown(Clock::time_point now, bool showed_change) {
+  next_frame_ = now + kFramePeriod;
+  looking_ = showed_change;
+}
