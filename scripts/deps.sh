@@ -24,7 +24,7 @@ ensure_packages() {
 }
 
 # Packages for building and running the programs.
-BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev gcc-avr avr-libc binutils-avr)
 # Packages the test suite needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra simavr libsimavr-dev libelf-dev xvfb xdotool
                imagemagick tmux libx11-dev x11-utils x11-xkb-utils
