@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
   screen.SetKeyListener([&port] { port->WakeUp(); });
-  // Why a port did not open goes to standard error too, unless that would
-  // write over the screen.
-  OpenFailureReport report;
+  // Why a port did not open or the table file was not written goes to
+  // standard error too, as a window may vanish with its message; not when
+  // that would write over the screen.
+  FailureReport report;
   if (!presenter->DrawsOnStandardError()) {
     report = [&title](const std::string& reason) {
       std::fprintf(stderr, "%s: %s\n", title.c_str(), reason.c_str());

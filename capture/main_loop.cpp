@@ -39,7 +39,7 @@ class MainLoop {
  public:
   MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
            const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock,
-           const OpenFailureReport& report)
+           const FailureReport& report)
       : tables_(tables),
         screen_(screen),
         port_(port),
@@ -59,7 +59,13 @@ class MainLoop {
           port_.ClosePort();
           return kExitByEscape;
         }
-        if (!ShowAndWriteResults(tables_, screen_, variant_, table_file_)) return kExitNoTableFile;
+        const TableFileOutcome written =
+            ShowAndWriteResults(tables_, screen_, variant_, table_file_);
+        if (written.result != TableFileResult::Written) {
+          WriteText(screen_, written.message, Separator::LineBreak);
+          Report(written.message);
+        }
+        if (written.result == TableFileResult::OpenFailed) return kExitNoTableFile;
       }
     }
   }
@@ -84,8 +90,7 @@ class MainLoop {
     const std::string port_spec = PortName(tables_.PortNumber) + std::string(kPortSettings);
     if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
-      const std::string reason = port_.OpenFailure();
-      if (report_ && !reason.empty()) report_(reason);
+      Report(port_.OpenFailure());
       return false;
     }
     WriteText(screen_, kCaptureHint, Separator::LineBreak);
@@ -129,13 +134,17 @@ class MainLoop {
     }
   }
 
+  void Report(const std::string& reason) const {
+    if (report_ && !reason.empty()) report_(reason);
+  }
+
   ProgramTables& tables_;
   TextScreen& screen_;
   SerialPort& port_;
   const ProgramVariant variant_;
   const std::string table_file_;
   const MainLoopClock clock_;
-  const OpenFailureReport report_;
+  const FailureReport report_;
   std::chrono::steady_clock::time_point last_key_look_;
   // A failed read leaves the byte as it was.
   uint8_t high_byte_ = 0;
@@ -146,6 +155,6 @@ class MainLoop {
 
 int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file,
-                const MainLoopClock& clock, const OpenFailureReport& report) {
+                const MainLoopClock& clock, const FailureReport& report) {
   return MainLoop(tables, screen, port, variant, table_file, clock, report).Run();
 }

@@ -1,15 +1,13 @@
 #include "capture/results.h"
 
 #include "analysis/analysis.h"
-#include "export/table_file.h"
 #include "screen/views/views.h"
 
-bool ShowAndWriteResults(ProgramTables& tables, TextScreen& screen, const ProgramVariant& variant,
-                         const std::string& table_file) {
+TableFileOutcome ShowAndWriteResults(ProgramTables& tables, TextScreen& screen,
+                                     const ProgramVariant& variant, const std::string& table_file) {
   ClusterPulses(tables);
   ShowTokenTable(tables, screen, variant.token_rows);
   ClassifyPulses(tables);
   ShowPulseSequence(tables, screen);
-  return WriteTableFile(tables, variant.table_file, screen, table_file) !=
-         TableFileResult::OpenFailed;
+  return WriteTableFile(tables, variant.table_file, table_file);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string_view>
 
@@ -111,25 +110,13 @@ void WriteContents(PrintDevice& file, const ProgramTables& tables, TableFileForm
   }
 }
 
-// The screen message may vanish with the window, so it goes to standard error too.
-void ReportFailure(PrintDevice& screen, const std::string& message) {
-  WriteText(screen, message, Separator::LineBreak);
-  std::fprintf(stderr, "%s\n", message.c_str());
-}
-
 }  // namespace
 
-TableFileResult WriteTableFile(const ProgramTables& tables, TableFileForm form, PrintDevice& screen,
-                               const std::string& path) {
+TableFileOutcome WriteTableFile(const ProgramTables& tables, TableFileForm form,
+                                const std::string& path) {
   FileDevice file(path);
-  if (!file.IsOpen()) {
-    ReportFailure(screen, "ERROR: opening file " + path);
-    return TableFileResult::OpenFailed;
-  }
+  if (!file.IsOpen()) return {TableFileResult::OpenFailed, "ERROR: opening file " + path};
   WriteContents(file, tables, form);
-  if (!file.Close()) {
-    ReportFailure(screen, "ERROR: writing file " + path);
-    return TableFileResult::WriteFailed;
-  }
-  return TableFileResult::Written;
+  if (!file.Close()) return {TableFileResult::WriteFailed, "ERROR: writing file " + path};
+  return {};
 }

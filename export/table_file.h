@@ -3,17 +3,23 @@
 #include <string>
 
 #include "analysis/program_tables.h"
-#include "screen/print/print_device.h"
 
 enum class TableFileResult { Written, OpenFailed, WriteFailed };
+
+// How the writing went, and what to tell the user when it failed
+// ("ERROR: opening file IR_Dump.asm"); the message is empty when written.
+struct TableFileOutcome {
+  TableFileResult result = TableFileResult::Written;
+  std::string message;
+};
 
 // What the file holds around the table: the constant Toleranz and a listing
 // guarded by ".ifdef debug" (irdump), or neither (irdump-fixtol).
 enum class TableFileForm { Guarded, Plain };
 
 // Writes the AVR assembler include file of the current capture to `path`
-// (the main loop passes "IR_Dump.asm"). Shows nothing on success. Failures
-// are reported on `screen` and on standard error; the caller ends the
-// program after OpenFailed and goes on with the next capture after WriteFailed.
-TableFileResult WriteTableFile(const ProgramTables& tables, TableFileForm form, PrintDevice& screen,
-                               const std::string& path);
+// (the main loop passes "IR_Dump.asm"). It prints nothing itself: the caller
+// reports a failure's message, ends the program after OpenFailed and goes on
+// with the next capture after WriteFailed.
+TableFileOutcome WriteTableFile(const ProgramTables& tables, TableFileForm form,
+                                const std::string& path);

@@ -169,6 +169,23 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.screen.type(" ")
             self.assertEqual(run.screen.exit_code(), 255)
 
+    def test_a_table_file_on_a_full_device_is_told_on_the_screen_alone(self):
+        # Standard error is this terminal: a message written there would leave
+        # stray characters between the screen's own.
+        message = "ERROR: writing file IR_Dump.asm"
+        with self.start("irdump-fixtol") as run:
+            os.symlink("/dev/full", run.table_file)
+            run.start_capture(None)
+            run.micro.send_counts(EXAMPLE)
+            run.screen.wait_for("." * len(EXAMPLE))
+            run.screen.type(" ")
+            run.wait_for_results()
+            rows = run.screen.rows()
+            below = rows.index(message)
+            self.assertEqual(rows[below + 1], CAPTURE_MESSAGE)
+            self.assertEqual(run.screen.text().count("ERROR"), 1)
+            self.assertEqual([row for row in rows[below + 2:] if row.strip()], [])
+
     def test_an_endless_stream_does_not_lock_the_keys_out(self):
         with self.start("irdump-fixtol") as run:
             run.start_capture(None)

@@ -1,5 +1,6 @@
 #include "capture/main_loop.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -402,16 +403,41 @@ TEST_F(MainLoopTest, OtherKeysAndTheCloseButtonAreIgnoredDuringACapture) {
   EXPECT_FALSE(std::filesystem::exists(table_file_));
 }
 
-TEST_F(MainLoopTest, TableFileThatCannotBeCreatedEndsWithMinusOne) {
-  table_file_ = directory_ / "missing" / "IR_Dump.asm";
-  Answer("3");
-  Answer("6");
-  Keys({kSpace});
-  port_.ScriptOpening(BytesFor(kWorkedExample, kIrdump));
+// A table file that cannot be created ends the program with -1; one that
+// cannot be written (a full disk) lets the next capture start. Either way
+// the message stands on the screen and goes where a failed open's reason goes.
+TEST_F(MainLoopTest, TableFileFailuresAreShownAndReportedLikeAFailedOpen) {
+  const struct {
+    std::filesystem::path file;
+    std::string message;
+    int exit_code;
+    size_t opens;
+  } cases[] = {
+      {directory_ / "missing" / "IR_Dump.asm",
+       "ERROR: opening file " + (directory_ / "missing" / "IR_Dump.asm").string(), -1, 1},
+      {"/dev/full", "ERROR: writing file /dev/full", 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TextScreen screen;
+    FakeSerialPort port{screen};
+    QueueAnswer(screen, "3");
+    QueueAnswer(screen, "6");
+    screen.QueueKey(kSpace);
+    screen.QueueKey(kEscape);
+    port.ScriptOpening(BytesFor(kWorkedExample, kIrdump));
+    port.ScriptOpening();
+    std::vector<std::string> reports;
 
-  EXPECT_EQ(Run(kIrdump), -1);
-  EXPECT_EQ(port_.OpenedSpecs().size(), 1u);
-  EXPECT_FALSE(port_.IsOpen());
+    EXPECT_EQ(RunMainLoop(
+                  tables_, screen, port, kIrdump, c.file.string(), [this] { return now_; },
+                  [&reports](const std::string& reason) { reports.push_back(reason); }),
+              c.exit_code);
+    EXPECT_EQ(reports, std::vector<std::string>{c.message});
+    EXPECT_THAT(Rows(screen, 0, ScreenState::kRows), testing::Contains(c.message));
+    EXPECT_EQ(port.OpenedSpecs().size(), c.opens);
+    EXPECT_FALSE(port.IsOpen());
+  }
 }
 
 TEST_F(MainLoopTest, FullTableKeepsPrintingDotsButStoresNoMore) {

@@ -106,7 +106,8 @@ void RunResults(benchmark::State& state, const std::vector<uint16_t>& durations,
     tables->PulseCount = static_cast<int32_t>(durations.size());
     tables->ConsumedCount = 0;
     tables->TokenCount = 0;
-    if (!ShowAndWriteResults(*tables, screen, kIrdump, table_file)) {
+    if (ShowAndWriteResults(*tables, screen, kIrdump, table_file).result !=
+        TableFileResult::Written) {
       state.SkipWithError("the table file could not be created");
       return;
     }
@@ -163,7 +164,6 @@ void SpaceBarFloor(benchmark::State& state) {
   std::copy(durations.begin(), durations.end(), tables->PulseTable.begin());
   tables->Tolerance = kTolerance;
   std::vector<uint8_t> band(static_cast<size_t>(ScreenState::kWidth) * ScreenState::kCellHeight);
-  TextScreen screen;
   for (auto _ : state) {
     tables->PulseCount = static_cast<int32_t>(durations.size());
     tables->ConsumedCount = 0;
@@ -175,7 +175,7 @@ void SpaceBarFloor(benchmark::State& state) {
                   ScreenState::kWidth);
       benchmark::DoNotOptimize(band.data());
     }
-    if (WriteTableFile(*tables, kIrdump.table_file, screen, table_file) !=
+    if (WriteTableFile(*tables, kIrdump.table_file, table_file).result !=
         TableFileResult::Written) {
       state.SkipWithError("the table file could not be written");
       return;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "export/table_file.h"
-#include "screen/print/tests/support/memory_device.h"
 #include "support/captures.h"
 
 namespace {
@@ -41,8 +40,7 @@ int main(int argc, char** argv) {
   for (const auto& [form, program] : programs) {
     for (const Sample& sample : samples) {
       const fs::path path = fs::path(argv[1]) / (program + "_" + sample.name + ".asm");
-      MemoryDevice screen(100);
-      if (WriteTableFile(*sample.capture(), form, screen, path.string()) !=
+      if (WriteTableFile(*sample.capture(), form, path.string()).result !=
           TableFileResult::Written) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return 1;

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "export/table_file.h"
-#include "screen/print/tests/support/memory_device.h"
 #include "support/captures.h"
 
 namespace {
@@ -63,7 +62,7 @@ class TableFileReplacementTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   TableFileResult Write(const ProgramTables& tables, const std::string& path) {
-    return WriteTableFile(tables, TableFileForm::Guarded, screen_, path);
+    return WriteTableFile(tables, TableFileForm::Guarded, path).result;
   }
   // What a capture writes when nothing is in the way.
   std::string ContentsOf(const ProgramTables& tables) {
@@ -83,7 +82,6 @@ class TableFileReplacementTest : public testing::Test {
 
   fs::path dir_;
   std::string path_;
-  MemoryDevice screen_{100};
 };
 
 TEST_F(TableFileReplacementTest, AFailedWriteLeavesThePreviousFileWhole) {
@@ -97,13 +95,10 @@ TEST_F(TableFileReplacementTest, AFailedWriteLeavesThePreviousFileWhole) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &small);
-  testing::internal::CaptureStderr();
   const TableFileResult result = Write(*FullCapture(0x1234), path_);
-  const std::string message = testing::internal::GetCapturedStderr();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, ignored);
   EXPECT_EQ(result, TableFileResult::WriteFailed);
-  EXPECT_EQ(message, "ERROR: writing file " + path_ + "\n");
   EXPECT_EQ(ReadBytes(path_), good);
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"IR_Dump.asm"});
 }
@@ -123,9 +118,8 @@ TEST_F(TableFileReplacementTest, AReaderOnlyEverSeesAWholeFileWhileTwoProgramsWr
     }
   });
   auto write_often = [this](const ProgramTables& tables) {
-    MemoryDevice screen(100);
     for (int i = 0; i < 100; ++i) {
-      EXPECT_EQ(WriteTableFile(tables, TableFileForm::Guarded, screen, path_),
+      EXPECT_EQ(WriteTableFile(tables, TableFileForm::Guarded, path_).result,
                 TableFileResult::Written);
     }
   };
@@ -171,10 +165,7 @@ TEST_F(TableFileReplacementTest, ALinkThatSomeoneElseMadeCannotBeOpened) {
   std::ofstream(victim) << "keep";
   fs::create_symlink(victim, path_);
   ASSERT_EQ(lchown(path_.c_str(), kNobody, kNobody), 0);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(Write(*WorkedExampleCapture(), path_), TableFileResult::OpenFailed);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: opening file " + path_ + "\n");
-  EXPECT_EQ(screen_.Bytes(), "ERROR: opening file " + path_ + "\r\n");
   EXPECT_EQ(ReadBytes(victim), "keep");
   EXPECT_TRUE(fs::is_symlink(path_));
 }
@@ -205,8 +196,7 @@ TEST_F(TableFileReplacementTest, AWritableFileInAFolderThatTakesNoNewFileIsWritt
   const std::string expected = ContentsOf(*tables);
   const int status = AsUnprivilegedUser(dir_, [&] {
     fs::permissions(dir_, fs::perms(0555));
-    MemoryDevice screen(100);
-    return static_cast<int>(WriteTableFile(*tables, TableFileForm::Guarded, screen, path_));
+    return static_cast<int>(WriteTableFile(*tables, TableFileForm::Guarded, path_).result);
   });
   fs::permissions(dir_, fs::perms(0755));
   EXPECT_EQ(status, static_cast<int>(TableFileResult::Written));

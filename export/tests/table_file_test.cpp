@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/print/tests/support/memory_device.h"
 #include "support/captures.h"
 
 namespace {
@@ -46,16 +45,16 @@ class TableFileTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Writes the file and expects success without a word on the screen.
+  // Writes the file and expects success without a message.
   std::string Write(const ProgramTables& tables, TableFileForm form) {
-    EXPECT_EQ(WriteTableFile(tables, form, screen_, path_), TableFileResult::Written);
-    EXPECT_EQ(screen_.Bytes(), "");
+    const TableFileOutcome outcome = WriteTableFile(tables, form, path_);
+    EXPECT_EQ(outcome.result, TableFileResult::Written);
+    EXPECT_EQ(outcome.message, "");
     return ReadBytes(path_);
   }
 
   fs::path dir_;
   std::string path_;
-  MemoryDevice screen_{100};
 };
 
 TEST_F(TableFileTest, WorkedExampleMatchesTheExpectedFilesOfBothPrograms) {
@@ -160,29 +159,29 @@ TEST_F(TableFileTest, ReplacesALongerExistingFile) {
             ReadBytes(fs::path(IRDUMP_GOLDEN_DIR) / "irdump_worked_example.asm"));
 }
 
-TEST_F(TableFileTest, FileThatCannotBeCreatedIsReportedOnScreenAndStandardError) {
+// The writer only returns its failure: the caller reports it in one place,
+// and nothing reaches standard error behind a screen drawn there.
+TEST_F(TableFileTest, FileThatCannotBeCreatedIsReturnedWithItsMessage) {
   // A directory of the file's name cannot be opened for writing, not even by root.
   fs::create_directory(path_);
   const auto tables = WorkedExampleCapture();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(WriteTableFile(*tables, TableFileForm::Guarded, screen_, path_),
-            TableFileResult::OpenFailed);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: opening file " + path_ + "\n");
-  EXPECT_EQ(screen_.Bytes(), "ERROR: opening file " + path_ + "\r\n");
-  EXPECT_EQ(screen_.PrintColumn(), 0);
+  const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, path_);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(outcome.result, TableFileResult::OpenFailed);
+  EXPECT_EQ(outcome.message, "ERROR: opening file " + path_);
 }
 
-TEST_F(TableFileTest, FullDiskIsReportedOnScreenAndStandardError) {
+TEST_F(TableFileTest, FullDiskIsReturnedWithItsMessage) {
   // A short file fails only when the close flushes it; a long one already while writing.
   auto long_capture = MakeCapture(6, {17, 300}, 0, {});
   long_capture->PulseCount = kPulseTableSize;
   for (const auto& tables : {WorkedExampleCapture(), std::move(long_capture)}) {
-    MemoryDevice screen(100);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteTableFile(*tables, TableFileForm::Guarded, screen, "/dev/full"),
-              TableFileResult::WriteFailed);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: writing file /dev/full\n");
-    EXPECT_EQ(screen.Bytes(), "ERROR: writing file /dev/full\r\n");
+    const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, "/dev/full");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(outcome.result, TableFileResult::WriteFailed);
+    EXPECT_EQ(outcome.message, "ERROR: writing file /dev/full");
   }
 }
 

@@ -15,7 +15,6 @@
 #include "export/table_file.h"
 #include "irsim/codings.h"
 #include "protocol/line_protocol.h"
-#include "screen/print/tests/support/memory_device.h"
 #include "support/board_run.h"
 #include "support/decoder_build.h"
 
@@ -53,9 +52,8 @@ class DecoderTest : public testing::TestWithParam<BoardTarget> {
   Decoded Decode(const ProgramVariant& variant, const std::vector<Nanos>& frame,
                  const std::vector<Nanos>& other, bool debug) {
     tables_ = Analysed(Measured(GetParam(), frame, kIdle), variant.counts);
-    MemoryDevice screen(100);
     EXPECT_EQ(
-        WriteTableFile(*tables_, variant.table_file, screen, (folder_ / "IR_Dump.asm").string()),
+        WriteTableFile(*tables_, variant.table_file, (folder_ / "IR_Dump.asm").string()).result,
         TableFileResult::Written);
     const std::string hex = AssembleDecoder(GetParam(), folder_, debug);
     if (hex.empty()) return {};

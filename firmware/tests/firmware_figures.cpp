@@ -16,7 +16,6 @@
 #include "capture/program_variant.h"
 #include "export/table_file.h"
 #include "irsim/codings.h"
-#include "screen/print/tests/support/memory_device.h"
 #include "support/board_run.h"
 #include "support/decoder_build.h"
 
@@ -101,8 +100,7 @@ void DecoderFigures(const BoardTarget& target) {
   const fs::path folder =
       fs::temp_directory_path() / ("irdump-figures-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  MemoryDevice screen(100);
-  WriteTableFile(*tables, kIrdump.table_file, screen, (folder / "IR_Dump.asm").string());
+  WriteTableFile(*tables, kIrdump.table_file, (folder / "IR_Dump.asm").string());
   const std::string hex = AssembleDecoder(target, folder, true);
   const std::string map = (folder / "decoder.map").string();
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, hex);

@@ -25,14 +25,6 @@ void Check(bool holds, int line = __builtin_LINE()) {
   std::abort();
 }
 
-class NoScreen : public PrintDevice {
- public:
-  void WriteRun(std::string_view) override {}
-  int32_t PrintColumn() const override { return 0; }
-  void SetPrintColumn(int32_t) override {}
-  int32_t LineWidth() const override { return 100; }
-};
-
 void CheckAnyText(const std::string& text) {
   const TableListing listing = ReadTableListing(text, "IR_Dump.asm");
   Check(!listing.error.empty() || !listing.stored.empty());
@@ -53,9 +45,8 @@ void CheckWritten(FuzzedDataProvider& input) {
   std::copy(pulses.begin(), pulses.end(), tables->PulseTable.begin());
   tables->PulseCount = static_cast<int32_t>(pulses.size());
   if (tables->Tolerance > 0) ClusterPulses(*tables);
-  NoScreen screen;
-  Check(WriteTableFile(*tables, guarded ? TableFileForm::Guarded : TableFileForm::Plain, screen,
-                       path) == TableFileResult::Written);
+  Check(WriteTableFile(*tables, guarded ? TableFileForm::Guarded : TableFileForm::Plain, path)
+            .result == TableFileResult::Written);
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
