@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 // A file written anew and put in the place of the old one only when it is
@@ -15,6 +16,10 @@
 // folder on purpose; a link that someone else made counts as a file that
 // cannot be opened. Targets that are not regular files (a device) and files
 // in a folder where no new file may be made are written in place.
+//
+// On Windows a file that another program holds open so that it cannot be
+// renamed is written in place from the finished new file, its old contents
+// saved beside meanwhile (export/replacement_steps.h).
 class FileReplacement {
  public:
   explicit FileReplacement(const std::string& path);
@@ -35,7 +40,9 @@ class FileReplacement {
   void Discard();
 
   std::FILE* stream_ = nullptr;
-  std::string target_;
-  std::string new_file_;   // empty when the target is written in place
-  bool replaces_ = false;  // a file of the target's name exists
+  // Paths in the system's own characters (UTF-16 on Windows), so that a
+  // folder of any name can be written to.
+  std::filesystem::path target_;
+  std::filesystem::path new_file_;  // empty when the target is written in place
+  bool replaces_ = false;           // a file of the target's name exists
 };

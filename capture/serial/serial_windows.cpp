@@ -1,13 +1,15 @@
 // The serial port on the Windows serial driver. The handle is opened for
 // overlapped input and output so that the wait for a byte can sleep in one
 // WaitForMultipleObjects on a one-byte read that waits for the line and on
-// the wake-up event that the screen raises when it queues a key.
+// the wake-up event that the screen raises when it queues a key. While bytes
+// come, each read takes all that the driver holds.
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,9 @@ namespace {
 // at once) is asked for bytes: the driver's queue holds far more than the
 // 38 bytes that come meanwhile.
 constexpr DWORD kPollPeriodMs = 10;
+
+// The most one read takes: a quarter second of the line at 38400 baud.
+constexpr DWORD kReadBufferSize = 1024;
 
 // An event handle that closes itself.
 class UniqueEvent {
@@ -174,37 +179,17 @@ class WindowsSerialPort final : public SerialPort {
 
   std::string OpenFailure() const override { return failure_; }
 
-  // The byte that a waiting read took counts as waiting.
+  // The bytes that a read took and the program has not yet taken count as
+  // waiting; only when none is left is the driver asked.
   bool ByteWaiting() override {
     if (!Watched()) return false;
     CollectWaitingRead();
-    if (has_taken_byte_) return true;
-    if (read_running_ || hung_up_) return false;
-    DWORD errors = 0;
-    COMSTAT status{};
-    if (!ClearCommError(driver_.handle(), &errors, &status)) {
-      hung_up_ = true;
-      return false;
-    }
-    return status.cbInQue > 0;
+    return Buffered() || FillBuffer();
   }
 
   bool ReadByte(uint8_t& byte) override {
-    if (!Watched()) return false;
-    if (has_taken_byte_) {
-      has_taken_byte_ = false;
-      byte = taken_byte_;
-      return true;
-    }
-    if (read_running_) return false;
-    DWORD count = 0;
-    // A byte waits, so the read ends at once even when it went pending.
-    if (!StartRead(count) || (read_running_ && !FinishRead(TRUE, count))) {
-      hung_up_ = true;
-      return false;
-    }
-    if (count != 1) return false;
-    byte = read_buffer_;
+    if (!Watched() || (!Buffered() && !FillBuffer())) return false;
+    byte = buffer_[next_++];
     return true;
   }
 
@@ -217,7 +202,7 @@ class WindowsSerialPort final : public SerialPort {
       FinishRead(TRUE, unused);
     }
     driver_.Close();
-    has_taken_byte_ = false;
+    next_ = end_ = 0;
     hung_up_ = false;
   }
 
@@ -228,7 +213,7 @@ class WindowsSerialPort final : public SerialPort {
       WaitForSingleObject(wake_up_.get(), wait_limit_ms_);
       return;
     }
-    if (has_taken_byte_ || !StartWaitingRead()) return;
+    if (Buffered() || !StartWaitingRead()) return;
     if (!reads_wait_) {
       WaitForSingleObject(wake_up_.get(), std::min(kPollPeriodMs, wait_limit_ms_));
       return;
@@ -244,17 +229,44 @@ class WindowsSerialPort final : public SerialPort {
  private:
   bool Watched() const { return driver_.handle() != INVALID_HANDLE_VALUE && !hung_up_; }
 
-  // Starts a one-byte read; false when the driver refuses it. `count` is
-  // the bytes read when it ended at once; otherwise it runs on.
-  bool StartRead(DWORD& count) {
+  bool Buffered() const { return next_ < end_; }
+
+  // Starts a read of `length` bytes into the empty buffer; false when the
+  // driver refuses it. `count` is the bytes read when it ended at once;
+  // otherwise it runs on.
+  bool StartRead(DWORD length, DWORD& count) {
+    next_ = end_ = 0;
     read_ = OVERLAPPED{};
     read_.hEvent = read_done_.get();
     ResetEvent(read_done_.get());
     count = 0;
-    if (ReadFile(driver_.handle(), &read_buffer_, 1, &count, &read_)) return true;
+    if (ReadFile(driver_.handle(), buffer_.data(), length, &count, &read_)) return true;
     if (GetLastError() != ERROR_IO_PENDING) return false;
     read_running_ = true;
     return true;
+  }
+
+  // Takes in one read all that the driver holds, up to the buffer's size,
+  // as the line may bring thousands of bytes a second; false when nothing
+  // waits or the port failed. The bytes wait, so the read ends at once even
+  // when it went pending.
+  bool FillBuffer() {
+    if (read_running_ || hung_up_) return false;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(driver_.handle(), &errors, &status)) {
+      hung_up_ = true;
+      return false;
+    }
+    if (status.cbInQue == 0) return false;
+    const DWORD length = std::min<DWORD>(status.cbInQue, kReadBufferSize);
+    DWORD count = 0;
+    if (!StartRead(length, count) || (read_running_ && !FinishRead(TRUE, count))) {
+      hung_up_ = true;
+      return false;
+    }
+    end_ = count;
+    return Buffered();
   }
 
   // Ends the running read, waiting for it when `wait`; false while it still
@@ -271,18 +283,18 @@ class WindowsSerialPort final : public SerialPort {
     return true;
   }
 
-  // Unless one runs, starts the read that waits for the next byte; false
-  // when the wait is over already (a byte was taken, or the port failed).
+  // Unless one runs, starts the one-byte read that waits for the next byte;
+  // false when the wait is over already (a byte was taken, or the port failed).
   bool StartWaitingRead() {
     if (read_running_) return true;
     DWORD count = 0;
-    if (!StartRead(count)) {
+    if (!StartRead(1, count)) {
       hung_up_ = true;
       return false;
     }
     if (read_running_) return true;
     TakeRead(count);
-    return !has_taken_byte_;
+    return !Buffered();
   }
 
   void CollectWaitingRead() {
@@ -293,12 +305,8 @@ class WindowsSerialPort final : public SerialPort {
   // A read that ends without a byte shows that the driver's time-outs end
   // reads at once; the port is then asked every few milliseconds instead.
   void TakeRead(DWORD count) {
-    if (count == 1) {
-      taken_byte_ = read_buffer_;
-      has_taken_byte_ = true;
-    } else {
-      reads_wait_ = false;
-    }
+    end_ = count;
+    if (count == 0) reads_wait_ = false;
   }
 
   const DWORD wait_limit_ms_;
@@ -307,10 +315,11 @@ class WindowsSerialPort final : public SerialPort {
   UniqueEvent read_done_{true, false};
   Win32CommDriver driver_;
   OVERLAPPED read_{};
-  uint8_t read_buffer_ = 0;
   bool read_running_ = false;
-  uint8_t taken_byte_ = 0;
-  bool has_taken_byte_ = false;
+  // The bytes of the last read; those from next_ to end_ are not yet taken.
+  std::array<uint8_t, kReadBufferSize> buffer_{};
+  DWORD next_ = 0;
+  DWORD end_ = 0;
   // Whether a read waits for a byte, as it does with the time-outs off.
   bool reads_wait_ = true;
   bool hung_up_ = false;

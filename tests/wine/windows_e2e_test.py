@@ -7,56 +7,20 @@ Linux programs."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path[:0] = [os.path.join(ROOT, "tests"), os.path.join(ROOT, "screen", "presenter", "tests")]
-
+from under_wine import (UnderWine, capture_example, session, setUpModule,  # noqa: F401
+                        tearDownModule, windows_program)
 import terminal_e2e_posix_test as cases  # noqa: E402
 import window_sdl_test as window_cases  # noqa: E402
-from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, OPEN_FAILED,  # noqa: E402
-                        PORT_PROMPT, SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen,
-                        raw_counts_for_stored, wait_until)
+from irdump_e2e import (CAPTURE_MESSAGE, EXAMPLE_FILE, OPEN_FAILED, PORT_PROMPT,  # noqa: E402
+                        SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen, wait_until)
 from irdump_testing import send_close_request  # noqa: E402
 from window_screen import find_window  # noqa: E402
-from wine_session import WineProgram, WineSession  # noqa: E402
 
-WINDOWS_BUILD = os.path.join(BUILD_DIR, "windows")
-WINDOW_PROBE = os.path.join(WINDOWS_BUILD, "window_windows_probe.exe")
-SESSION = None
-
-
-def setUpModule():
-    global SESSION
-    SESSION = WineSession(os.path.join(BUILD_DIR, "wine"))
-
-
-def tearDownModule():
-    SESSION.close()
-
-
-class UnderWine:
-    """Runs a test case's programs as .exe files under wine."""
-
-    def make_screen(self, command, cwd, env):
-        exe = os.path.join(WINDOWS_BUILD, os.path.basename(command[0]) + ".exe")
-        return WineProgram(SESSION, exe, cwd, env)
-
-    def start(self, program, port=7):
-        return Run(program, port=port, screen_factory=self.make_screen)
-
-
-def capture_example(run, program):
-    """Sends the worked example and returns the screen after it and the file."""
-    run.start_capture(cases.tolerance_for(program))
-    run.micro.send_counts(raw_counts_for_stored(EXAMPLE, program == "irdump"))
-    run.screen.wait_for("." * len(EXAMPLE))
-    run.screen.type(" ")
-    run.wait_for_results()
-    return run.screen.rows(), run.read_table_file()
+WINDOW_PROBE = windows_program("window_windows_probe")
 
 
 class WorkedExampleUnderWine(UnderWine, unittest.TestCase):
@@ -64,9 +28,10 @@ class WorkedExampleUnderWine(UnderWine, unittest.TestCase):
         for program in ("irdump", "irdump-fixtol"):
             with self.subTest(program=program):
                 with Run(program, screen_factory=TmuxScreen) as linux:
-                    linux_rows, linux_file = capture_example(linux, program)
+                    linux_rows, linux_file = capture_example(linux, program,
+                                                             cases.tolerance_for(program))
                 with self.start(program) as run:
-                    rows, table_file = capture_example(run, program)
+                    rows, table_file = capture_example(run, program, cases.tolerance_for(program))
                     colours = run.screen.colours()
                 self.assertEqual(table_file, linux_file)
                 self.assertEqual(table_file, EXAMPLE_FILE[program])
@@ -133,8 +98,7 @@ class WindowUnderWine(UnderWine, unittest.TestCase):
     def test_without_a_window_the_program_says_so_and_ends_with_1(self):
         workdir = tempfile.mkdtemp(prefix="irdump-wine-")
         try:
-            code, output = SESSION.run_without_display(
-                os.path.join(WINDOWS_BUILD, "irdump.exe"), workdir)
+            code, output = session().run_without_display(windows_program("irdump"), workdir)
         finally:
             shutil.rmtree(workdir, ignore_errors=True)
         self.assertEqual(code, 1)
@@ -160,8 +124,8 @@ class GdiWindowUnderWine(window_cases.WindowTest):
     def setUp(self):
         self.dir = Path(tempfile.mkdtemp(prefix="window_wine."))
         self.probe = None
-        self.display = SESSION.display
-        self.env = dict(SESSION.env)
+        self.display = session().display
+        self.env = dict(session().env)
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
         # The display is shared: the German layout must not outlive its test.
         self.addCleanup(self.x, "setxkbmap", "-display", self.display, "us")
@@ -170,7 +134,7 @@ class GdiWindowUnderWine(window_cases.WindowTest):
     def start_probe(self, extra_env=None):
         self.log = open(self.dir / "wine.log", "w")
         self.addCleanup(self.log.close)
-        self.probe = SESSION.start(WINDOW_PROBE, str(self.dir), self.log,
+        self.probe = session().start(WINDOW_PROBE, str(self.dir), self.log,
                                    "keys", self.TITLE, str(self.dir))
         self.window = int(find_window(self.display, self.TITLE, timeout=30))
         self.x("xdotool", "windowfocus", "--sync", str(self.window))

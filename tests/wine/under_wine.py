@@ -1,0 +1,78 @@
+"""What the test programs under wine share: one wine session per test
+program (its module's setUpModule and tearDownModule), and runs of the
+Windows programs in it, in a folder of the run's working folder if asked."""
+
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path[:0] = [os.path.join(ROOT, "tests"), os.path.join(ROOT, "screen", "presenter", "tests")]
+
+from irdump_e2e import BUILD_DIR, EXAMPLE, Run, raw_counts_for_stored  # noqa: E402
+from wine_session import WineProgram, WineSession  # noqa: E402
+
+WINDOWS_BUILD = os.path.join(BUILD_DIR, "windows")
+_SESSION = None
+
+
+def session():
+    return _SESSION
+
+
+def setUpModule():
+    global _SESSION
+    _SESSION = WineSession(os.path.join(BUILD_DIR, "wine"))
+
+
+def tearDownModule():
+    _SESSION.close()
+
+
+def windows_program(name):
+    return os.path.join(WINDOWS_BUILD, name + ".exe")
+
+
+def windows_path(path):
+    """The name wine's drive Z: gives a Linux path."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class FolderRun(Run):
+    """A run whose program works in `folder` of the working folder."""
+
+    def __init__(self, program, port, folder, screen_factory):
+        self.folder = folder
+        super().__init__(program, port=port, screen_factory=screen_factory)
+
+    @property
+    def program_dir(self):
+        return os.path.join(self.workdir, self.folder)
+
+    @property
+    def table_file(self):
+        return os.path.join(self.program_dir, "IR_Dump.asm")
+
+
+class UnderWine:
+    """Runs a test case's programs as .exe files under wine."""
+
+    def make_screen(self, command, cwd, env):
+        return WineProgram(_SESSION, windows_program(os.path.basename(command[0])), cwd, env)
+
+    def start(self, program, port=7, folder="."):
+        def in_folder(command, cwd, env):
+            os.makedirs(os.path.join(cwd, folder), exist_ok=True)
+            return self.make_screen(command, os.path.join(cwd, folder), env)
+        return FolderRun(program, port, folder, in_folder)
+
+
+def capture_example(run, program, tolerance, first=True):
+    """Sends the worked example and returns the screen after it and the
+    file; the first capture of a run answers the prompts before."""
+    if first:
+        run.start_capture(tolerance)
+    run.micro.send_counts(raw_counts_for_stored(EXAMPLE, program == "irdump"))
+    run.screen.wait_for("." * len(EXAMPLE))
+    run.screen.type(" ")
+    run.wait_for_results()
+    return run.screen.rows(), run.read_table_file()
