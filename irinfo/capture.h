@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "analysis/program_tables.h"
-#include "irsim/replay.h"
+#include "formats/capture_format.h"
 
 // A capture as irinfo looks at it: the counts as received, restart values
 // included, and the counts that irdump stores of them, from which its token
 // table is made.
 struct Capture {
-  std::string source;  // "irdump", "irdump-fixtol", or the replay format read
+  std::string source;  // "irdump", "irdump-fixtol", or the capture format read
   int32_t tolerance = kFixedTolerance;
   std::vector<uint16_t> received;
   std::vector<uint16_t> stored;
@@ -20,12 +20,12 @@ struct Capture {
 };
 
 struct CaptureRequest {
-  ReplayFormat format = ReplayFormat::kAuto;  // kAuto also knows the table file
-  std::string signal;                         // one signal of a file that names them
-  int32_t tolerance = kFixedTolerance;        // for files that do not carry one
+  formats::CaptureFormat format = formats::CaptureFormat::kAuto;  // kAuto also knows the table file
+  std::string signal;                   // one signal of a file that names them
+  int32_t tolerance = kFixedTolerance;  // for files that do not carry one
 };
 
-// Reads irdump's or irdump-fixtol's table file, or any replay format; the
+// Reads irdump's or irdump-fixtol's table file, or any capture format; the
 // signals of a file that holds several follow each other.
 Capture ReadCapture(std::string_view text, std::string_view file_name,
                     const CaptureRequest& request);

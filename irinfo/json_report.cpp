@@ -47,7 +47,8 @@ std::string Transmission(const TransmissionInfo& t) {
   json += ", \"protocol\": " + Json(t.recognition.protocol);
   json += ", \"fields\": " + Fields(t.recognition);
   json += ", \"reason\": " + (t.recognition.reason.empty() ? "null" : Json(t.recognition.reason));
-  json += ", \"gap_after_us\": " + (t.gap_after ? Number(*t.gap_after) : "null");
+  json +=
+      ", \"gap_after_us\": " + (t.gap_after ? Number(MicrosecondsOfCount(*t.gap_after)) : "null");
   json += ", \"mark_skew_us\": " + (t.mark_skew ? Number(*t.mark_skew) : "null");
   json += ", \"space_skew_us\": " + (t.space_skew ? Number(*t.space_skew) : "null");
   json += ", \"durations_us\": [" + durations + "]}";
@@ -59,7 +60,7 @@ std::string Token(const TokenInfo& token) {
   for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + Json(role);
   return "{\"index\": " + std::to_string(token.index) +
          ", \"count\": " + std::to_string(token.count) +
-         ", \"time_us\": " + Number(MicrosOf(token.count)) +
+         ", \"time_us\": " + Number(MicrosecondsOfCount(token.count)) +
          ", \"extra\": " + (token.extra ? "true" : "false") + ", \"roles\": [" + roles + "]}";
 }
 

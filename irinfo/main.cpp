@@ -3,11 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/capped_file.h"
 #include "irinfo/exports.h"
 #include "irinfo/options.h"
 #include "irinfo/report.h"
 #include "irinfo/reports.h"
-#include "irsim/replay_file.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   const IrinfoOptions options = ParseIrinfoOptions(args);
   if (options.standard_option) return PrintStandardAnswer(*options.standard_option, IrinfoHelp());
   if (!options.error.empty()) return Fail(options.error);
-  const FileText file = ReadReplayFile(options.file);
+  const formats::FileText file = formats::ReadCappedFile(options.file);
   if (!file.error.empty()) return Fail(file.error);
   const Capture capture = ReadCapture(file.text, options.file, options.request);
   if (!capture.error.empty()) return Fail(capture.error);

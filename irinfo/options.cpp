@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "formats/capture_format.h"
+
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -9,14 +11,14 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 // Applies the option `name` with its value; an error text when it fails.
 std::string Apply(IrinfoOptions& options, std::string_view name, std::string_view value) {
   if (name == "--export") {
-    options.export_format = ExportFormatNamed(value);
-    if (!options.export_format) {
-      return "--export wants " + std::string(ExportFormatNames()) + ", not " + Quoted(value);
+    options.export_format = formats::CaptureFormatNamed(value);
+    if (!options.export_format || !formats::IsWritable(*options.export_format)) {
+      return "--export wants " + formats::WritableFormatNames() + ", not " + Quoted(value);
     }
   } else if (name == "--format") {
-    const std::optional<ReplayFormat> format = ReplayFormatNamed(value);
+    const std::optional<formats::CaptureFormat> format = formats::CaptureFormatNamed(value);
     if (!format)
-      return "--format wants " + std::string(ReplayFormatNames()) + ", not " + Quoted(value);
+      return "--format wants " + formats::CaptureFormatNames() + ", not " + Quoted(value);
     options.request.format = *format;
   } else if (name == "--signal") {
     if (value.empty()) return "--signal wants the name of a signal";

@@ -7,15 +7,14 @@
 
 #include "cli/standard_options.h"
 #include "irinfo/capture.h"
-#include "irinfo/exports.h"
 
 struct IrinfoOptions {
   std::string file;
   CaptureRequest request;
   bool json = false;
-  std::optional<ExportFormat> export_format;
-  std::optional<StandardOption> standard_option;  // set: nothing else is read
-  std::string error;                              // empty when the options are good
+  std::optional<formats::CaptureFormat> export_format;  // one that formats::IsWritable names
+  std::optional<StandardOption> standard_option;        // set: nothing else is read
+  std::string error;                                    // empty when the options are good
 };
 
 // The arguments after the program name.

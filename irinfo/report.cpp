@@ -32,15 +32,15 @@ std::vector<TransmissionInfo> Split(const std::vector<uint16_t>& received,
     }
     if (!current) current = TransmissionInfo{};
     const bool space = current->counts.size() % 2 == 1;
-    if (space && MicrosOf(count) >= kGapMicros) {
-      current->gap_after = MicrosOf(count);
+    if (space && MicrosecondsOfCount(count) >= kGapMicros) {
+      current->gap_after = count;
       roles[i] = kGapRole;
       close();
       continue;
     }
     if (current->counts.empty()) current->first = i;
     current->counts.push_back(count);
-    current->micros.push_back(MicrosOf(count));
+    current->micros.push_back(MicrosecondsOfCount(count));
   }
   close();
   return transmissions;
@@ -85,12 +85,6 @@ void MeasureSkew(TransmissionInfo& t) {
 }
 
 }  // namespace
-
-double MicrosOf(uint16_t count) { return MicrosecondsOfCount(count); }
-
-double IdleMicros(uint16_t restart) {
-  return static_cast<double>((restart & 0xFF) * kCountsPerIdleUnit) * kMicrosecondsPerCount;
-}
 
 Report Analyse(const Capture& capture, const std::string& file) {
   Report report{file, capture.source, capture.tolerance, {}, {}, 0};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "irinfo/capture.h"
+#include "protocol/byte_stream.h"
 #include "remotes/recognisers.h"
 
 // A space at least this long ends a frame: longer than any leader space
@@ -15,11 +16,11 @@
 inline constexpr double kGapMicros = 6000.0;
 
 struct TransmissionInfo {
-  size_t first = 0;                 // index of its first duration in the capture
-  std::optional<uint16_t> restart;  // the restart value before it, if any
-  std::vector<uint16_t> counts;     // as received
-  std::vector<double> micros;       // the time of each count
-  std::optional<double> gap_after;  // the space that ended it, in microseconds
+  size_t first = 0;                   // index of its first duration in the capture
+  std::optional<uint16_t> restart;    // the restart value before it, if any
+  std::vector<uint16_t> counts;       // as received
+  std::vector<double> micros;         // the time of each count
+  std::optional<uint16_t> gap_after;  // the count of the space that ended it
   Recognition recognition;
   // How much longer than nominal the marks came out on average, and the
   // spaces (negative: shorter); only for a coding of known lengths.
@@ -44,13 +45,6 @@ struct Report {
   std::vector<TokenInfo> tokens;
   size_t beyond_table = 0;  // durations past irdump's 10001 table entries
 };
-
-// The time that irdump shows for a count: c x 32 - 3.2 us.
-double MicrosOf(uint16_t count);
-
-// The restart value's idle time before the transmission, in microseconds;
-// its largest value stands for that much or more.
-double IdleMicros(uint16_t restart);
 
 // Splits the capture into transmissions at restart values and at gaps,
 // recognises each, and gives each token of irdump's table for this capture

@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "formats/printable.h"
 #include "irinfo/reports.h"
-#include "irsim/printable.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ std::string Heading(size_t number, const TransmissionInfo& t) {
   double length = 0;
   for (const double us : t.micros) length += us;
   text += std::to_string(t.counts.size()) + " durations, " + TimeText(length);
-  if (t.gap_after) text += ", then a gap of " + TimeText(*t.gap_after);
+  if (t.gap_after) text += ", then a gap of " + TimeText(MicrosecondsOfCount(*t.gap_after));
   return text;
 }
 
@@ -80,7 +80,8 @@ std::string TokenLines(const Report& report) {
   for (const TokenInfo& token : report.tokens) {
     char row[64];
     std::snprintf(row, sizeof row, "  %5d  %5u  %-10s  ", token.index,
-                  static_cast<unsigned>(token.count), TimeText(MicrosOf(token.count)).c_str());
+                  static_cast<unsigned>(token.count),
+                  TimeText(MicrosecondsOfCount(token.count)).c_str());
     std::string roles;
     for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + role;
     if (roles.empty()) roles = "(only in unrecognised transmissions)";
@@ -97,7 +98,7 @@ std::string TimeText(double micros) {
 }
 
 std::string TextReport(const Report& report) {
-  std::string text = Printable(report.file) + ": " + SourceText(report) + ", " +
+  std::string text = formats::Printable(report.file) + ": " + SourceText(report) + ", " +
                      std::to_string(report.transmissions.size()) + " transmission" +
                      (report.transmissions.size() == 1 ? "" : "s") + "\n";
   if (report.beyond_table > 0) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/capped_file.h"
+#include "formats/capture_reader.h"
 #include "irsim/options.h"
-#include "irsim/replay.h"
-#include "irsim/replay_file.h"
 #include "irsim/run.h"
 #include "protocol/port_device.h"
 #ifdef IRSIM_WITH_BOARD
@@ -24,14 +24,14 @@ int Fail(const std::string& message) {
 }
 
 // The replay's stream, or an error naming the file and line.
-ReplayResult LoadReplay(const Options& options) {
-  const FileText file = ReadReplayFile(options.replay_file);
+formats::ReadResult LoadReplay(const Options& options) {
+  const formats::FileText file = formats::ReadCappedFile(options.replay_file);
   if (!file.error.empty()) {
-    ReplayResult result;
+    formats::ReadResult result;
     result.error = file.error;
     return result;
   }
-  return ParseReplay(file.text, options.replay_file, options.format, options.signal);
+  return formats::ReadCapture(file.text, options.replay_file, options.format, options.signal);
 }
 
 #ifdef IRSIM_WITH_BOARD
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
                 UserPortDevicePath(static_cast<uint32_t>(parsed.options.port_path)).c_str());
     return 0;
   }
-  ReplayResult replay;
+  formats::ReadResult replay;
   if (parsed.options.trigger == Trigger::kReplay) {
     replay = LoadReplay(parsed.options);
     if (!replay.error.empty()) return Fail(replay.error);

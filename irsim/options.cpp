@@ -113,8 +113,8 @@ std::string SetReplay(Options& options, std::string_view value) {
 }
 
 std::string SetFormat(Options& options, std::string_view value) {
-  const std::optional<ReplayFormat> format = ReplayFormatNamed(value);
-  if (!format) return RangeError("--format", ReplayFormatNames(), value);
+  const std::optional<formats::CaptureFormat> format = formats::CaptureFormatNamed(value);
+  if (!format) return RangeError("--format", formats::CaptureFormatNames(), value);
   options.format = *format;
   return {};
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "cli/standard_options.h"
+#include "formats/capture_format.h"
 #include "irsim/codings.h"
-#include "irsim/replay.h"
 
 // What makes irsim send: a key pressed in its terminal, a timer, or a program
 // opening the port (for a burst or a replay).
@@ -34,7 +34,7 @@ struct Options {
   std::chrono::milliseconds every{0};
   int burst = 0;
   std::string replay_file;
-  ReplayFormat format = ReplayFormat::kAuto;
+  formats::CaptureFormat format = formats::CaptureFormat::kAuto;
   // Not empty: the measuring firmware of this board runs in simavr and sends
   // what it measures of the signal.
   std::string board;

@@ -125,7 +125,7 @@ int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
   return 0;
 }
 
-int Run(const Options& options, const std::vector<ReplaySignal>& replay, Simulator::Line line,
+int Run(const Options& options, const std::vector<formats::Signal>& replay, Simulator::Line line,
         int& signal) {
   const std::filesystem::path port_dir =
       PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -147,7 +147,7 @@ int Run(const Options& options, const std::vector<ReplaySignal>& replay, Simulat
 
 }  // namespace
 
-int RunIrsim(const Options& options, const std::vector<ReplaySignal>& replay,
+int RunIrsim(const Options& options, const std::vector<formats::Signal>& replay,
              Simulator::Line line) {
   int signal = 0;
   const int code = Run(options, replay, std::move(line), signal);

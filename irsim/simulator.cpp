@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "irsim/printable.h"
+#include "formats/printable.h"
 #include "protocol/line_protocol.h"
 
 namespace {
@@ -28,11 +28,11 @@ std::string Seconds(std::chrono::milliseconds time) {
 }  // namespace
 
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
-                                     const std::vector<ReplaySignal>& replay) {
+                                     const std::vector<formats::Signal>& replay) {
   const std::string port = PortName(options.port);
   const std::string title(InfoOf(options.coding).title);
   const std::string what = options.trigger == Trigger::kReplay
-                               ? "replaying " + Printable(options.replay_file)
+                               ? "replaying " + formats::Printable(options.replay_file)
                                : "sending " + title + " frames";
   std::vector<std::string> lines{what + " on " + port + " (" + device + "); type " +
                                  std::to_string(options.port) + " at irdump's port prompt"};
@@ -60,7 +60,7 @@ std::vector<std::string> BannerLines(const Options& options, const std::string& 
   return lines;
 }
 
-Simulator::Simulator(const Options& options, std::vector<ReplaySignal> replay)
+Simulator::Simulator(const Options& options, std::vector<formats::Signal> replay)
     : options_(options),
       replay_(std::move(replay)),
       port_name_(PortName(options.port)),
@@ -199,10 +199,11 @@ void Simulator::Press(Nanos now) {
 void Simulator::SendOnOpen(Nanos now) {
   sent_since_open_ = true;
   if (options_.trigger == Trigger::kReplay) {
-    const ReplaySignal& signal = replay_[next_replay_++ % replay_.size()];
+    const formats::Signal& signal = replay_[next_replay_++ % replay_.size()];
     Queue(signal.counts);
-    const std::string name = signal.name.empty() ? "" : ", signal '" + Printable(signal.name) + "'";
-    Say("replaying " + Printable(options_.replay_file) + name + ": " +
+    const std::string name =
+        signal.name.empty() ? "" : ", signal '" + formats::Printable(signal.name) + "'";
+    Say("replaying " + formats::Printable(options_.replay_file) + name + ": " +
         std::to_string(signal.counts.size()) + " values");
     return;
   }

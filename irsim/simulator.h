@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "formats/capture_reader.h"
 #include "irsim/options.h"
 #include "irsim/pacer.h"
-#include "irsim/replay.h"
 #include "irsim/transmission.h"
 #include "protocol/byte_stream.h"
 
 // What irsim says when its port is ready: where it is and how to use it.
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
-                                     const std::vector<ReplaySignal>& replay);
+                                     const std::vector<formats::Signal>& replay);
 
 // A program that opens the port checks it, sets it up and flushes its input
 // first; bytes wait this long after the open so that the flush does not eat
@@ -36,7 +36,7 @@ class Simulator {
 
   // `replay` holds the signals that a replay sends, one per opening of the
   // port in turn; empty for the other triggers.
-  Simulator(const Options& options, std::vector<ReplaySignal> replay);
+  Simulator(const Options& options, std::vector<formats::Signal> replay);
 
   // By default the counts are sent as they are, two bytes each.
   void SendThrough(Line line) { line_ = std::move(line); }
@@ -74,7 +74,7 @@ class Simulator {
   void Say(std::string message);
 
   Options options_;
-  std::vector<ReplaySignal> replay_;
+  std::vector<formats::Signal> replay_;
   size_t next_replay_ = 0;
   std::string port_name_;
   Receiver receiver_;

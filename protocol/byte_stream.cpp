@@ -11,6 +11,10 @@ int64_t CountOf(Nanos t) {
   return doubled >= 0 ? doubled / twice_unit : -((-doubled + twice_unit - 1) / twice_unit);
 }
 
+double IdleMicros(uint16_t restart) {
+  return static_cast<double>((restart & 0xFF) * kCountsPerIdleUnit) * kMicrosecondsPerCount;
+}
+
 uint16_t RestartValue(std::optional<Nanos> idle) {
   int64_t units = kLongestIdle;
   if (idle) {

@@ -22,6 +22,10 @@ inline constexpr Nanos kIdleThreshold = kCountTime * kIdleThresholdCounts;
 // Negative times give negative counts; callers check the range.
 int64_t CountOf(Nanos t);
 
+// The idle time before a transmission that its restart value stands for, in
+// microseconds; the largest value stands for that much or more.
+double IdleMicros(uint16_t restart);
+
 // The restart value that starts a transmission after `idle` without signal
 // (at least kIdleThreshold); no idle time (nothing sent before) counts as the
 // longest.

@@ -28,7 +28,7 @@ Report Example() {
 
 struct ExportCase {
   const char* name;
-  ExportFormat format;
+  formats::CaptureFormat format;
   int slack;  // counts that a duration may be off after the trip
   // Pulse lines keep the restart values; the formats of named signals give
   // each transmission one of its own.
@@ -61,31 +61,30 @@ TEST_P(ExportTest, ReadsBackAsTheSameTransmissions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ExportTest,
-                         testing::Values(ExportCase{"Signed", ExportFormat::kSigned, 0, false},
-                                         ExportCase{"Pulse", ExportFormat::kPulse, 0, true},
-                                         ExportCase{"Flipper", ExportFormat::kFlipper, 0, false},
-                                         ExportCase{"Pronto", ExportFormat::kPronto, 1, false},
-                                         ExportCase{"CArray", ExportFormat::kCArray, 0, false}),
-                         [](const testing::TestParamInfo<ExportCase>& param) {
-                           return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportTest,
+    testing::Values(ExportCase{"Signed", formats::CaptureFormat::kSigned, 0, false},
+                    ExportCase{"Pulse", formats::CaptureFormat::kPulse, 0, true},
+                    ExportCase{"Flipper", formats::CaptureFormat::kFlipper, 0, false},
+                    ExportCase{"Pronto", formats::CaptureFormat::kPronto, 1, false},
+                    ExportCase{"CArray", formats::CaptureFormat::kCArray, 0, false}),
+    [](const testing::TestParamInfo<ExportCase>& param) { return param.param.name; });
 
 TEST(ExportTest, FormsAsOtherToolsWriteThem) {
   Capture capture;
   capture.received = {0xFFF0, 281, 141, 18};
   capture.stored = capture.received;
   const Report report = Analyse(capture, "cap");
-  EXPECT_EQ(ExportCapture(report, ExportFormat::kSigned), "-1966080\n+8989 -4509 +573\n");
-  EXPECT_EQ(ExportCapture(report, ExportFormat::kPulse),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kSigned), "-1966080\n+8989 -4509 +573\n");
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPulse),
             "timeout 1966080\npulse 8989\nspace 4509\npulse 573\n");
-  EXPECT_EQ(ExportCapture(report, ExportFormat::kFlipper),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kFlipper),
             "Filetype: IR signals file\nVersion: 1\n# \nname: capture_1\ntype: raw\n"
             "frequency: 38000\nduty_cycle: 0.330000\ndata: 8989 4509 573\n");
   // 38 kHz; the last mark's lead-out is 100 ms.
-  EXPECT_EQ(ExportCapture(report, ExportFormat::kPronto),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPronto),
             "0000 006D 0002 0000 0156 00AB 0016 0EDB\n");
-  EXPECT_EQ(ExportCapture(report, ExportFormat::kCArray),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kCArray),
             "uint16_t rawData[3] = {8989, 4509, 573};  // unknown\n");
 }
 

@@ -33,7 +33,7 @@ TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
   EXPECT_EQ(report.transmissions[0].restart, 0xFFF0);
   EXPECT_EQ(report.transmissions[0].first, 1u);
   ASSERT_TRUE(report.transmissions[0].gap_after);
-  EXPECT_DOUBLE_EQ(*report.transmissions[0].gap_after, 1250 * 32 - 3.2);
+  EXPECT_EQ(*report.transmissions[0].gap_after, 1250);
   EXPECT_EQ(report.transmissions[1].recognition.protocol, "NEC repeat");
   EXPECT_FALSE(report.transmissions[1].restart);
   EXPECT_EQ(report.transmissions[2].recognition.protocol, "RC5");

@@ -54,7 +54,7 @@ TEST(OptionsTest, BurstAndReplayChooseTheirTrigger) {
   EXPECT_EQ(replay.error, "");
   EXPECT_EQ(replay.options.trigger, Trigger::kReplay);
   EXPECT_EQ(replay.options.replay_file, "cap.txt");
-  EXPECT_EQ(replay.options.format, ReplayFormat::kCArray);
+  EXPECT_EQ(replay.options.format, formats::CaptureFormat::kCArray);
   EXPECT_EQ(replay.options.signal, "rawData");
 }
 

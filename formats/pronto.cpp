@@ -1,0 +1,124 @@
+// Pronto hex codes in the learned form, whose words give the timings.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "formats/format_files.h"
+
+namespace formats {
+namespace {
+
+struct Word {
+  uint32_t value;
+  int line;
+};
+
+bool IsProntoWord(std::string_view word) {
+  return word.size() == 4 && std::all_of(word.begin(), word.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
+// A frequency word f stands for a carrier of 1 / (f x 0.241246 us).
+constexpr int64_t kCarrierPicosPerUnit = 241'246;
+
+}  // namespace
+
+bool LooksLikePronto(const std::vector<Line>& lines) {
+  return !lines.empty() && lines[0].words[0] == "0000" &&
+         std::all_of(lines.begin(), lines.end(), [](const Line& line) {
+           return std::all_of(line.words.begin(), line.words.end(), IsProntoWord);
+         });
+}
+
+std::vector<TimedSignal> ReadPronto(const std::vector<Line>& lines, Failure& failure) {
+  std::vector<Word> words;
+  for (const Line& line : lines) {
+    for (const std::string_view word : line.words) {
+      if (!IsProntoWord(word)) {
+        failure.At(line.number, Quoted(word) + " is not a Pronto word of four hex digits");
+        return {};
+      }
+      words.push_back(
+          {static_cast<uint32_t>(std::stoul(std::string(word), nullptr, 16)), line.number});
+    }
+  }
+  if (words.size() < 4) {
+    failure.Whole(
+        "a Pronto code starts with four words: 0000, the frequency and the two pair counts");
+    return {};
+  }
+  if (words[0].value != 0) {
+    failure.At(words[0].line, "only learned Pronto codes (first word 0000) carry their timings");
+    return {};
+  }
+  if (words[1].value == 0) {
+    failure.At(words[1].line, "the frequency word 0000 names no carrier");
+    return {};
+  }
+  const size_t pairs = words[2].value + words[3].value;
+  if (words.size() != 4 + 2 * pairs) {
+    failure.At(words.back().line, "the code announces " + std::to_string(pairs) + " burst pairs, " +
+                                      std::to_string(2 * pairs) +
+                                      " words after its first four, but holds " +
+                                      std::to_string(words.size() - 4));
+    return {};
+  }
+  // The once part, then the repeat part sent once.
+  const int64_t period_picos = words[1].value * kCarrierPicosPerUnit;
+  TimedSignal signal{"", words[0].line, {}};
+  for (size_t i = 4; i < words.size(); ++i) {
+    const int64_t nanos = (words[i].value * period_picos + 500) / 1000;
+    signal.durations.push_back({Nanos{nanos}, words[i].line});
+  }
+  return {signal};
+}
+
+namespace {
+
+// The frequency word of a carrier, and the carrier period it stands for.
+uint32_t FrequencyWord(uint32_t carrier_hz) {
+  const double periods = 1e12 / (static_cast<double>(carrier_hz) * kCarrierPicosPerUnit);
+  return static_cast<uint32_t>(std::clamp(std::lround(periods), 1L, 0xFFFFL));
+}
+
+std::string ProntoWord(double micros, double period_micros) {
+  const long periods = std::clamp(std::lround(micros / period_micros), 1L, 0xFFFFL);
+  char word[8];
+  std::snprintf(word, sizeof word, " %04lX", periods);
+  return word;
+}
+
+}  // namespace
+
+// One learned code of the whole capture, all in its once part.
+std::string WritePronto(std::span<const Transmission> transmissions, uint32_t carrier_hz) {
+  const uint32_t frequency = FrequencyWord(carrier_hz);
+  const double period = frequency * static_cast<double>(kCarrierPicosPerUnit) / 1e6;
+  std::string pairs;
+  size_t words = 0;
+  for (size_t i = 0; i < transmissions.size(); ++i) {
+    if (i > 0) {
+      const std::optional<int64_t> pause = PauseBefore(transmissions, i);
+      pairs += ProntoWord(static_cast<double>(pause.value_or(kLongestPauseMicros)), period);
+      ++words;
+    }
+    for (const uint16_t count : transmissions[i].counts) {
+      pairs += ProntoWord(MicrosecondsOfCount(count), period);
+      ++words;
+    }
+  }
+  // The lead-out after the last mark.
+  if (words % 2 == 1) {
+    const std::optional<uint16_t> gap = transmissions.back().gap_after;
+    pairs += ProntoWord(gap ? MicrosecondsOfCount(*gap) : 100'000.0, period);
+    ++words;
+  }
+  char head[32];
+  std::snprintf(head, sizeof head, "0000 %04X %04zX 0000", frequency, words / 2);
+  return head + pairs + "\n";
+}
+
+}  // namespace formats

@@ -1,0 +1,55 @@
+// mode2's lines, as LIRC's tools print what a receiver timed:
+//   pulse 9000
+//   space 4500
+//   timeout 125000
+#include "formats/format_files.h"
+
+namespace formats {
+namespace {
+
+void ReadPulseLine(const Line& line, MicrosReader& reader, Failure& failure) {
+  const std::optional<uint64_t> micros =
+      line.words.size() == 2 ? Unsigned(line.words[1]) : std::nullopt;
+  const std::string_view word = line.words[0];
+  if (!micros || !IsPulseWord(word)) {
+    failure.At(line.number, "expected 'pulse N', 'space N' or 'timeout N' in microseconds");
+  } else if (word == "pulse") {
+    reader.Mark(FromMicros(*micros), line.number);
+  } else if (word == "space") {
+    reader.Space(FromMicros(*micros), line.number);
+  } else {
+    reader.Timeout(FromMicros(*micros));
+  }
+}
+
+}  // namespace
+
+bool IsPulseWord(std::string_view word) {
+  return word == "pulse" || word == "space" || word == "timeout";
+}
+
+std::vector<uint16_t> ReadPulses(const std::vector<Line>& lines, Failure& failure) {
+  MicrosReader reader(failure);
+  for (const Line& line : lines) {
+    ReadPulseLine(line, reader, failure);
+    if (failure.Failed()) return {};
+  }
+  return reader.Counts();
+}
+
+std::string WritePulses(std::span<const Transmission> transmissions) {
+  std::string text;
+  for (size_t i = 0; i < transmissions.size(); ++i) {
+    const Transmission& t = transmissions[i];
+    if (const std::optional<int64_t> pause = PauseBefore(transmissions, i)) {
+      text += std::string(t.restart ? "timeout " : "space ") + std::to_string(*pause) + "\n";
+    }
+    for (size_t k = 0; k < t.counts.size(); ++k) {
+      text += std::string(k % 2 ? "space " : "pulse ") + std::to_string(WholeMicros(t.counts[k])) +
+              "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace formats
