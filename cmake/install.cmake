@@ -1,11 +1,23 @@
 include(GNUInstallDirs)
-# irsim and irinfo are built on POSIX systems only.
-foreach(program irdump irdump-fixtol irsim irinfo)
+# The programs a user runs (irsim and irinfo are built on POSIX systems
+# only). ./run builds them all as the target `programs` and reads their
+# names from programs.txt of the build folder.
+set(programs)
+foreach(program irdump irdump-fixtol irsim irinfo irlearn)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    list(APPEND programs ${program})
   endif()
 endforeach()
+add_custom_target(programs)
+add_dependencies(programs ${programs})
+list(JOIN programs "\n" program_lines)
+file(WRITE ${CMAKE_BINARY_DIR}/programs.txt "${program_lines}\n")
+# Installed programs carry no debug information, whatever the build type.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP ON)")
+install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/irdump.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's picture, where the README's link finds it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/irdump-window.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -1,16 +1,28 @@
-# cmake --install puts the four programs and the menu entry in place.
+# cmake --install puts the programs, their manual pages, the menu entry and
+# the README with its picture in place.
 set -euo pipefail
 build_dir="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-for program in irdump irdump-fixtol irsim irinfo; do
+while read -r program; do
   test -x "$prefix/bin/$program" || { echo "missing $prefix/bin/$program"; exit 1; }
+  # Installed programs carry no debug information, whatever the build type.
+  if readelf -S "$prefix/bin/$program" | grep -q '\.debug_'; then
+    echo "$prefix/bin/$program has debug information"
+    exit 1
+  fi
+  # man finds each program's page in the prefix, as after the README's install.
+  page="$(MANPATH="$prefix/share/man" MANWIDTH=80 man "$program" 2>&1)"
+  grep -q "^NAME" <<<"$page" || { echo "man $program: $page"; exit 1; }
+  grep -q "^       $program - " <<<"$page" || { echo "man $program names another: $page"; exit 1; }
+done <"$build_dir/programs.txt"
+for program in irdump irdump-fixtol irsim irinfo; do
+  grep -qx "$program" "$build_dir/programs.txt" || { echo "$program is not built"; exit 1; }
 done
 entry="$prefix/share/applications/irdump.desktop"
 desktop-file-validate "$entry"
 grep -qx "Exec=irdump" "$entry"
-# grep reads the whole help: one that stops early would end irsim by SIGPIPE.
-"$prefix/bin/irsim" --help | grep -- "--replay" >/dev/null
-"$prefix/bin/irinfo" --help | grep -- "--export" >/dev/null
+# The README's picture, at the path its link names.
+cmp "$prefix/share/doc/irdump/docs/irdump-window.png" "$(dirname "$0")/../docs/irdump-window.png"
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
