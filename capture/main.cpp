@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/program_tables.h"
+#include "capture/closing_line.h"
 #include "capture/main_loop.h"
 #include "capture/program_help.h"
 #include "capture/program_variant.h"
@@ -49,9 +50,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", title.c_str(), reason.c_str());
     };
   }
-  const int exit_code = RunMainLoop(tables, screen, *port, kVariant, kTableFileName,
-                                    std::chrono::steady_clock::now, report);
+  int captures_written = 0;
+  std::error_code no_folder;  // the current folder was removed: its file's name alone
+  std::string table_file = std::filesystem::absolute(kTableFileName, no_folder).string();
+  if (no_folder) table_file = kTableFileName;
+  const int exit_code =
+      RunMainLoop(tables, screen, *port, kVariant, kTableFileName, std::chrono::steady_clock::now,
+                  report, [&captures_written] { ++captures_written; });
   screen.SetKeyListener({});
   presenter.reset();  // the window closes at once, the terminal is restored
+  std::fputs(ClosingLine(title, captures_written, table_file).c_str(), stdout);
   return exit_code;
 }

@@ -39,14 +39,15 @@ class MainLoop {
  public:
   MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
            const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock,
-           const FailureReport& report)
+           const FailureReport& report, const TableWrittenReport& written)
       : tables_(tables),
         screen_(screen),
         port_(port),
         variant_(variant),
         table_file_(std::move(table_file)),
         clock_(clock),
-        report_(report) {}
+        report_(report),
+        written_(written) {}
 
   int Run() {
     if (variant_.fixed_tolerance) tables_.Tolerance = *variant_.fixed_tolerance;
@@ -59,13 +60,14 @@ class MainLoop {
           port_.ClosePort();
           return kExitByEscape;
         }
-        const TableFileOutcome written =
+        const TableFileOutcome outcome =
             ShowAndWriteResults(tables_, screen_, variant_, table_file_);
-        if (written.result != TableFileResult::Written) {
-          WriteText(screen_, written.message, Separator::LineBreak);
-          Report(written.message);
+        if (outcome.result != TableFileResult::Written) {
+          WriteText(screen_, outcome.message, Separator::LineBreak);
+          Report(outcome.message);
         }
-        if (written.result == TableFileResult::OpenFailed) return kExitNoTableFile;
+        if (outcome.result == TableFileResult::OpenFailed) return kExitNoTableFile;
+        if (outcome.result == TableFileResult::Written && written_) written_();
       }
     }
   }
@@ -145,6 +147,7 @@ class MainLoop {
   const std::string table_file_;
   const MainLoopClock clock_;
   const FailureReport report_;
+  const TableWrittenReport written_;
   std::chrono::steady_clock::time_point last_key_look_;
   // A failed read leaves the byte as it was.
   uint8_t high_byte_ = 0;
@@ -155,6 +158,7 @@ class MainLoop {
 
 int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file,
-                const MainLoopClock& clock, const FailureReport& report) {
-  return MainLoop(tables, screen, port, variant, table_file, clock, report).Run();
+                const MainLoopClock& clock, const FailureReport& report,
+                const TableWrittenReport& written) {
+  return MainLoop(tables, screen, port, variant, table_file, clock, report, written).Run();
 }

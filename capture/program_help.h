@@ -23,7 +23,7 @@ inline constexpr ProgramHelp kIrdumpHelp{
         "tolerance in timer counts at \"Toleranz\" (6 is a good start). Every duration\n"
         "received prints a dot. The space bar shows the token table and the token\n"
         "sequence, writes IR_Dump.asm and starts the next capture; Escape during a\n"
-        "capture ends irdump.\n"
+        "capture ends irdump, which then prints how many captures it wrote and where.\n"
         "\n"
         "Port n is ~/.config/irdump/COMn when that exists (a link to the device),\n"
         "else /dev/ttyS<n-1>; on Windows it is COMn.\n",

@@ -130,6 +130,10 @@ class TmuxScreen(Screen):
     def key(self, *names):
         self._tmux("send-keys", "-t", "0", *names)
 
+    def printed_lines(self):
+        """The pane's lines, where the program's standard output goes as well."""
+        return [row.strip() for row in self.rows()]
+
 
     def exit_code(self, timeout=10.0):
         def read():

@@ -35,7 +35,10 @@ class RunScript(unittest.TestCase):
         link = os.path.join(self.config_home, "irdump", f"COM{port}")
         self.assertTrue(os.path.islink(link), announced)
         self.screen.key("Enter")
-        self.screen.wait_for(PORT_PROMPT)
+        # The prompt on irdump's screen, not the one quoted in ./run's words:
+        # the port typed before irdump reads the keys would echo there.
+        wait_until(lambda: self.screen.rows()[0].startswith(PORT_PROMPT.rstrip()),
+                   what="irdump's port prompt")
         self.screen.answer(port)
         self.screen.wait_for(TOLERANCE_PROMPT)
         self.screen.answer("6")
@@ -52,8 +55,14 @@ class RunScript(unittest.TestCase):
         self.assertIn(b".EQU\tToleranz  =  6\r\n", content)
         self.screen.key("Escape")
         self.assertEqual(self.screen.exit_code(), 0)
+        self.assertIn(f"irdump: 1 capture written to {table_file}", self.screen.printed_lines())
         # The receiver ends with irdump and takes its link away.
         wait_until(lambda: not os.path.lexists(link), what="the receiver's link to go")
+        # The README's next step: irinfo, which ./run has built as well.
+        report = subprocess.run([os.path.join(ROOT, "build", "irinfo"), table_file],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(report.returncode, 0, report.stderr)
+        self.assertIn("NEC", report.stdout)
 
 
 class SecondStart(unittest.TestCase):

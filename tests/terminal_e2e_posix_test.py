@@ -162,6 +162,19 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.screen.key("Escape")
             self.assertEqual(run.screen.exit_code(), 0)
 
+    def test_the_end_tells_where_the_captures_went(self):
+        with self.start("irdump") as run:
+            run.start_capture()
+            for capture in range(2):
+                run.micro.send_counts([65300, 282, 140, 18])
+                run.screen.wait_for("....")
+                run.screen.type(" ")
+                run.wait_for_results()
+            run.screen.key("Escape")
+            self.assertEqual(run.screen.exit_code(), 0)
+            line = f"irdump: 2 captures written, the last is in {run.table_file}"
+            self.assertIn(line, run.screen.printed_lines())
+
     def test_a_table_file_that_cannot_be_created_ends_with_minus_1(self):
         with self.start("irdump") as run:
             os.mkdir(run.table_file)

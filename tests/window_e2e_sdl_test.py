@@ -19,9 +19,16 @@ class WindowProgram(ProgramWindow):
         # The desktop's graphics libraries keep memory until the process ends;
         # leaks of the program itself are the unit tests' matter.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.stdout_file = os.path.join(cwd, ".stdout")
+        with open(self.stdout_file, "wb") as stdout:
+            process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                       stdout=stdout, stderr=subprocess.DEVNULL)
         super().__init__(display, process, os.path.basename(command[0]))
+
+    def printed_lines(self):
+        """What the program wrote to standard output."""
+        with open(self.stdout_file) as f:
+            return f.read().splitlines()
 
 
 class InTheWindow:

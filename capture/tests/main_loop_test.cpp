@@ -403,6 +403,26 @@ TEST_F(MainLoopTest, OtherKeysAndTheCloseButtonAreIgnoredDuringACapture) {
   EXPECT_FALSE(std::filesystem::exists(table_file_));
 }
 
+TEST_F(MainLoopTest, EachTableFileWrittenIsReportedAndNoneThatCouldNotBeCreated) {
+  Answer("3");
+  Answer("6");
+  Keys({kSpace});
+  port_.ScriptOpening({0, 40}, [this] { Keys({kSpace}); });
+  port_.ScriptOpening({0, 41}, [this] { Keys({kSpace}); });
+  port_.ScriptOpening({0, 42}, [this] {
+    // The file of the third capture cannot be created.
+    std::filesystem::remove(table_file_);
+    std::filesystem::create_directory(table_file_);
+  });
+  int written = 0;
+
+  EXPECT_EQ(RunMainLoop(
+                tables_, screen_, port_, kIrdump, table_file_.string(), [this] { return now_; }, {},
+                [&written] { ++written; }),
+            -1);
+  EXPECT_EQ(written, 2);
+}
+
 // A table file that cannot be created ends the program with -1; one that
 // cannot be written (a full disk) lets the next capture start. Either way
 // the message stands on the screen and goes where a failed open's reason goes.
