@@ -14,12 +14,6 @@ constexpr int64_t kColumns = ScreenState::kColumns;
 constexpr int64_t kEndCell = kColumns * ScreenState::kRows;
 constexpr size_t kTabWidth = 8;
 
-constexpr int32_t kBackspace = 8;
-constexpr int32_t kTab = 9;
-constexpr int32_t kLineFeed = 10;
-constexpr int32_t kEnter = 13;
-constexpr int32_t kEscape = 27;
-
 int64_t CursorCell(const ScreenState& state) {
   if (state.pending_scroll) return kEndCell;
   return state.cursor_row * kColumns + state.cursor_column;
@@ -33,9 +27,9 @@ LineEditor::Step LineEditor::HandleKey(ScreenState& state, int32_t code) {
   Step step;
   if (code >= 32 && code <= 255) {
     Insert(state, std::string(1, static_cast<char>(code)), step);
-  } else if (code == kTab) {
+  } else if (code == kKeyTab) {
     Insert(state, std::string(kTabWidth - position_ % kTabWidth, ' '), step);
-  } else if (code == kBackspace) {
+  } else if (code == kKeyBackspace) {
     if (position_ > 0) {
       --position_;
       Delete(state, 1, step);
@@ -46,10 +40,10 @@ LineEditor::Step LineEditor::HandleKey(ScreenState& state, int32_t code) {
     } else {
       Delete(state, 1, step);
     }
-  } else if (code == kEscape) {
+  } else if (code == kKeyEscape) {
     position_ = 0;
     Delete(state, text_.size(), step);
-  } else if (code == kEnter || code == kLineFeed) {
+  } else if (code == kKeyEnter || code == kKeyLineFeed) {
     PlaceCursor(state, text_.size());
     step.finished = true;
   } else if (MoveKey(code)) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kEscape = 27;
 constexpr size_t kMaxParameterBytes = 32;
 
 // xterm's modifier parameter: 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8.
@@ -20,16 +19,19 @@ BiosModifiers ModifiersFromParameter(int parameter) {
 }
 
 // The BIOS Alt code of the key that sends `byte` after Escape (a terminal's Alt).
-std::optional<int> EscapedAltScanCode(uint8_t byte) {
-  if (const std::optional<int> scan = AltScanCode(static_cast<char>(byte))) return scan;
+std::optional<int32_t> EscapedAltCode(uint8_t byte) {
+  constexpr BiosModifiers kAlt{.alt = true};
+  if (const std::optional<int> scan = AltScanCode(static_cast<char>(byte))) {
+    return ExtendedKeyCode(*scan);
+  }
   switch (byte) {
     case 8:
     case 127:
-      return 14;  // Backspace
+      return BiosKeyCode(BiosKey::kBackspace, kAlt);
     case 9:
-      return 165;  // Tab
+      return BiosKeyCode(BiosKey::kTab, kAlt);
     case 13:
-      return 28;  // Enter
+      return BiosKeyCode(BiosKey::kEnter, kAlt);
     default:
       return std::nullopt;
   }
@@ -132,7 +134,7 @@ std::optional<BiosKey> LetterKey(char final_byte) {
 
 std::optional<int32_t> SequenceKeyCode(bool ss3, std::string_view parameters, char final_byte) {
   const std::vector<int> numbers = SplitParameters(parameters);
-  if (!ss3 && final_byte == 'Z') return ExtendedKeyCode(15);  // Shift+Tab
+  if (!ss3 && final_byte == 'Z') return BiosKeyCode(BiosKey::kTab, {.shift = true});
   if (const std::optional<BiosKey> key = LetterKey(final_byte)) {
     // CSI puts the modifier second ("1;5"), SS3 alone ("5").
     const int modifier = ss3 ? numbers.back() : ParameterAt(numbers, 1);
@@ -172,7 +174,7 @@ std::vector<int32_t> KeyDecoder::Feed(uint8_t byte) {
 std::vector<int32_t> KeyDecoder::Timeout() {
   std::vector<int32_t> keys;
   if (state_ == State::kEscape) {
-    keys.push_back(kEscape);
+    keys.push_back(kKeyEscape);
   } else if (state_ == State::kCsi && parameters_.empty()) {
     keys.push_back(ExtendedKeyCode(*AltScanCode('[')));
   } else if (state_ == State::kSs3 && parameters_.empty()) {
@@ -185,12 +187,12 @@ std::vector<int32_t> KeyDecoder::Timeout() {
 }
 
 void KeyDecoder::FeedGround(uint8_t byte, std::vector<int32_t>& keys) {
-  if (byte == kEscape) {
+  if (byte == kKeyEscape) {
     state_ = State::kEscape;
   } else if (byte == 0) {
-    keys.push_back(' ');  // Ctrl+Space, which the window gives as a blank
+    keys.push_back(BiosKeyCode(BiosKey::kSpace, {.ctrl = true}));
   } else if (byte == 127 || byte == 8) {
-    keys.push_back(8);
+    keys.push_back(kKeyBackspace);
   } else if (byte < 0x80) {
     keys.push_back(byte);
   } else {
@@ -206,16 +208,16 @@ void KeyDecoder::FeedEscape(uint8_t byte, std::vector<int32_t>& keys) {
     parameters_overflowed_ = false;
     return;
   }
-  if (byte == kEscape) {
-    keys.push_back(kEscape);  // the first of two Escapes; the second waits
+  if (byte == kKeyEscape) {
+    keys.push_back(kKeyEscape);  // the first of two Escapes; the second waits
     return;
   }
   state_ = State::kGround;
-  if (const std::optional<int> alt = EscapedAltScanCode(byte)) {
-    keys.push_back(ExtendedKeyCode(*alt));
+  if (const std::optional<int32_t> alt = EscapedAltCode(byte)) {
+    keys.push_back(*alt);
     return;
   }
-  keys.push_back(kEscape);
+  keys.push_back(kKeyEscape);
   FeedGround(byte, keys);
 }
 

@@ -10,9 +10,6 @@ namespace {
 
 using Kind = KeyDecision::Kind;
 
-constexpr int32_t kNone = -1;
-constexpr int32_t X(int scan) { return ExtendedKeyCode(scan); }
-
 KeyDecision Code(int32_t code) { return {Kind::kCode, code}; }
 KeyDecision Nothing() { return {Kind::kNothing, 0}; }
 KeyDecision Character() { return {Kind::kCharacter, 0}; }
@@ -34,31 +31,20 @@ constexpr std::array<BiosKeyRow, 10> kCursorKeys = {{
     {vk::kDelete, BiosKey::kDelete},
 }};
 
-// One key's codes alone and with Shift, Ctrl and Alt held; kNone leaves the
-// press to its character message.
-struct KeyRow {
-  unsigned key;
-  int32_t plain, shift, ctrl, alt;
-};
-constexpr std::array<KeyRow, 10> kKeysWithCodes = {{
-    {vk::kReturn, 13, 13, 10, kNone},
-    {vk::kEscape, 27, 27, 27, X(1)},
-    {vk::kBack, 8, 8, 127, X(14)},
-    {vk::kTab, 9, X(15), X(148), X(165)},
-    {vk::kClear, X(76), X(76), X(143), kNone},
-    {vk::kSpace, kNone, kNone, 32, 32},
-    {vk::kDivide, kNone, kNone, X(149), X(164)},
-    {vk::kMultiply, kNone, kNone, X(150), X(55)},
-    {vk::kSubtract, kNone, kNone, X(142), X(74)},
-    {vk::kAdd, kNone, kNone, X(144), X(78)},
+// Keys whose codes the table gives where they have one; without one the
+// press is left to its character message.
+constexpr std::array<BiosKeyRow, 10> kKeysWithCodes = {{
+    {vk::kReturn, BiosKey::kEnter},
+    {vk::kEscape, BiosKey::kEscape},
+    {vk::kBack, BiosKey::kBackspace},
+    {vk::kTab, BiosKey::kTab},
+    {vk::kClear, BiosKey::kKeypad5},
+    {vk::kSpace, BiosKey::kSpace},
+    {vk::kDivide, BiosKey::kKeypadDivide},
+    {vk::kMultiply, BiosKey::kKeypadMultiply},
+    {vk::kSubtract, BiosKey::kKeypadMinus},
+    {vk::kAdd, BiosKey::kKeypadPlus},
 }};
-
-int32_t Pick(const KeyRow& row, BiosModifiers modifiers) {
-  if (modifiers.alt) return row.alt;
-  if (modifiers.ctrl) return row.ctrl;
-  if (modifiers.shift) return row.shift;
-  return row.plain;
-}
 
 bool IsCursorKey(unsigned key) {
   for (const BiosKeyRow& row : kCursorKeys) {
@@ -87,7 +73,7 @@ KeyDecision ModifiedCharacterKey(const VirtualKeyPress& press) {
   if (press.modifiers.alt) {
     if (!ascii) return Nothing();
     const std::optional<int> scan = AltScanCode(static_cast<char>(main));
-    return scan ? Code(X(*scan)) : Nothing();
+    return scan ? Code(ExtendedKeyCode(*scan)) : Nothing();
   }
   const char32_t lower = main >= U'A' && main <= U'Z' ? main - U'A' + U'a' : main;
   if (lower >= U'a' && lower <= U'z') return Code(static_cast<int32_t>(lower - U'a' + 1));
@@ -111,10 +97,12 @@ KeyDecision DecideKey(const VirtualKeyPress& press) {
   if (const std::optional<BiosKey> bios = CursorOrFunctionKey(press.key)) {
     return Code(BiosKeyCode(*bios, modifiers));
   }
-  for (const KeyRow& row : kKeysWithCodes) {
+  for (const BiosKeyRow& row : kKeysWithCodes) {
     if (row.key != press.key) continue;
-    const int32_t code = Pick(row, modifiers);
-    return code == kNone ? Character() : Code(code);
+    // Alt+Enter switches full screen above; Enter with AltGr types its character.
+    if (row.bios == BiosKey::kEnter && modifiers.alt) return Character();
+    const int32_t code = BiosKeyCode(row.bios, modifiers);
+    return code == kNoBiosCode ? Character() : Code(code);
   }
   // AltGr types the layout's third-level characters.
   if (press.alt_gr) return Character();

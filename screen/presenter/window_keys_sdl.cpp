@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr int32_t kNone = -1;
-
-// One key's codes alone and with Shift, Ctrl and Alt held.
-struct KeyRow {
-  SDL_Keycode key;
-  int32_t plain, shift, ctrl, alt;
-};
-
-constexpr int32_t X(int scan) { return ExtendedKeyCode(scan); }
-
-// The cursor, editing and function keys.
 struct BiosKeyRow {
   SDL_Keycode key;
   BiosKey bios;
@@ -38,12 +27,13 @@ constexpr std::array<BiosKeyRow, 22> kBiosKeys = {{
     {SDLK_F11, BiosKey::kF11},       {SDLK_F12, BiosKey::kF12},
 }};
 
-// Other keys that never give a character. Alt with Enter switches full screen.
-constexpr std::array<KeyRow, 4> kFixedKeys = {{
-    {SDLK_RETURN, 13, 13, 10, kNone},
-    {SDLK_KP_ENTER, 13, 13, 10, kNone},
-    {SDLK_ESCAPE, 27, 27, 27, X(1)},
-    {SDLK_BACKSPACE, 8, 8, 127, X(14)},
+// Other keys that give their codes from the key down alone: their
+// characters are their codes. Alt with Enter switches full screen.
+constexpr std::array<BiosKeyRow, 4> kFixedKeys = {{
+    {SDLK_RETURN, BiosKey::kEnter},
+    {SDLK_KP_ENTER, BiosKey::kEnter},
+    {SDLK_ESCAPE, BiosKey::kEscape},
+    {SDLK_BACKSPACE, BiosKey::kBackspace},
 }};
 
 // The keypad's digits and point: the keys of the cursor block when Num Lock
@@ -62,7 +52,7 @@ constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
     CursorBlock(SDLK_KP_9, BiosKey::kPageUp),
     CursorBlock(SDLK_KP_4, BiosKey::kLeft),
     // The keypad's middle key has no key of its own in the cursor block.
-    {SDLK_KP_5, X(76), X(143)},
+    CursorBlock(SDLK_KP_5, BiosKey::kKeypad5),
     CursorBlock(SDLK_KP_6, BiosKey::kRight),
     CursorBlock(SDLK_KP_1, BiosKey::kEnd),
     CursorBlock(SDLK_KP_2, BiosKey::kDown),
@@ -72,34 +62,28 @@ constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
 }};
 
 // Keys that give a character alone or with Shift, and codes with Ctrl or Alt.
-constexpr std::array<KeyRow, 6> kCharacterKeysWithCodes = {{
-    {SDLK_TAB, 9, X(15), X(148), X(165)},
-    {SDLK_SPACE, kNone, kNone, 32, 32},
-    {SDLK_KP_DIVIDE, kNone, kNone, X(149), X(164)},
-    {SDLK_KP_MULTIPLY, kNone, kNone, X(150), X(55)},
-    {SDLK_KP_MINUS, kNone, kNone, X(142), X(74)},
-    {SDLK_KP_PLUS, kNone, kNone, X(144), X(78)},
+constexpr std::array<BiosKeyRow, 6> kCharacterKeysWithCodes = {{
+    {SDLK_TAB, BiosKey::kTab},
+    {SDLK_SPACE, BiosKey::kSpace},
+    {SDLK_KP_DIVIDE, BiosKey::kKeypadDivide},
+    {SDLK_KP_MULTIPLY, BiosKey::kKeypadMultiply},
+    {SDLK_KP_MINUS, BiosKey::kKeypadMinus},
+    {SDLK_KP_PLUS, BiosKey::kKeypadPlus},
 }};
 
-std::optional<int32_t> Pick(const KeyRow& row, uint16_t modifiers) {
-  int32_t code = row.plain;
-  if (modifiers & KMOD_ALT) {
-    code = row.alt;
-  } else if (modifiers & KMOD_CTRL) {
-    code = row.ctrl;
-  } else if (modifiers & KMOD_SHIFT) {
-    code = row.shift;
-  }
-  if (code == kNone) return std::nullopt;
+// The code of the row's key with SDL's `modifiers` held; nothing where the
+// table has none.
+std::optional<int32_t> Pick(const BiosKeyRow& row, uint16_t modifiers) {
+  const int32_t code = BiosKeyCode(row.bios, {.shift = (modifiers & KMOD_SHIFT) != 0,
+                                              .ctrl = (modifiers & KMOD_CTRL) != 0,
+                                              .alt = (modifiers & KMOD_ALT) != 0});
+  if (code == kNoBiosCode) return std::nullopt;
   return code;
 }
 
 std::optional<int32_t> CursorOrFunctionKeyCode(SDL_Keycode key, uint16_t modifiers) {
   for (const BiosKeyRow& row : kBiosKeys) {
-    if (row.key != key) continue;
-    return BiosKeyCode(row.bios, {.shift = (modifiers & KMOD_SHIFT) != 0,
-                                  .ctrl = (modifiers & KMOD_CTRL) != 0,
-                                  .alt = (modifiers & KMOD_ALT) != 0});
+    if (row.key == key) return Pick(row, modifiers);
   }
   return std::nullopt;
 }
@@ -116,7 +100,9 @@ std::optional<int32_t> KeypadCode(const KeypadKey& keypad, uint16_t modifiers) {
 // Alt with a main key gives that key's scan code.
 std::optional<int32_t> AltCharacterCode(SDL_Keycode key) {
   if (key < 0x21 || key > 0x7E) return std::nullopt;
-  if (const std::optional<int> scan = AltScanCode(static_cast<char>(key))) return X(*scan);
+  if (const std::optional<int> scan = AltScanCode(static_cast<char>(key))) {
+    return ExtendedKeyCode(*scan);
+  }
   return std::nullopt;
 }
 
@@ -150,13 +136,13 @@ bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTE
 
 std::optional<int32_t> KeyDownCode(SDL_Keycode key, uint16_t modifiers) {
   if (auto code = CursorOrFunctionKeyCode(key, modifiers)) return code;
-  for (const KeyRow& row : kFixedKeys) {
+  for (const BiosKeyRow& row : kFixedKeys) {
     if (row.key == key) return Pick(row, modifiers);
   }
   for (const KeypadKey& keypad : kKeypadKeys) {
     if (keypad.key == key) return KeypadCode(keypad, modifiers);
   }
-  for (const KeyRow& row : kCharacterKeysWithCodes) {
+  for (const BiosKeyRow& row : kCharacterKeysWithCodes) {
     if (row.key == key) return Pick(row, modifiers);
   }
   if (modifiers & KMOD_ALT) return AltCharacterCode(key);

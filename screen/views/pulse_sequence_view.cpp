@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/palette.h"
 #include "screen/print/print_forms.h"
 #include "screen/views/views.h"
 
 namespace {
 
-constexpr int32_t kBaseColour = 14;
 constexpr int32_t kSeparatorColour = 15;
 constexpr int32_t kPairsPerLine = 19;
 constexpr char kRulerField[] = "###";
@@ -21,7 +21,7 @@ uint8_t IndexAt(const ProgramTables& tables, int32_t position) {
 
 // An index of 15 or more gives a negative colour, which keeps the one in force.
 void ShowIndex(TextScreen& screen, uint8_t index) {
-  screen.SetForeground(kBaseColour - index);
+  screen.SetForeground(TokenColour(index));
   WriteUInt8(screen, index, Separator::None);
   WriteText(screen, " ", Separator::None);
 }

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "protocol/line_protocol.h"
+#include "screen/palette.h"
 #include "screen/print/print_forms.h"
 #include "screen/views/views.h"
 
 namespace {
 
 constexpr int32_t kHeaderColour = 15;
-constexpr int32_t kBaseColour = 14;
 constexpr double kMicrosecondLimit = 1000.0;
 constexpr double kMillisecondLimit = 999.0;
 constexpr double kMicrosecondsPerMillisecond = 1000.0;
@@ -17,7 +17,7 @@ constexpr char kTimeField[] = "#####.#";
 constexpr size_t kClosingLineLength = 93;
 
 void ShowTokenRow(TextScreen& screen, int32_t index, uint16_t count) {
-  screen.SetForeground(kBaseColour - index);
+  screen.SetForeground(TokenColour(index));
   WriteInt32(screen, index, Separator::None);
   WriteText(screen, "     ", Separator::None);
   WriteUInt16(screen, count, Separator::NextZone);
