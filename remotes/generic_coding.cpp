@@ -5,6 +5,8 @@
 
 #include "remotes/readers.h"
 
+namespace remotes {
+
 namespace {
 
 // Durations of one length differ by less than this factor from the group's
@@ -129,3 +131,5 @@ Recognition ReadGeneric(std::span<const double> d) {
                  ": neither pulse distance (one mark length, two space lengths) nor pulse width "
                  "(one space length, two mark lengths)");
 }
+
+}  // namespace remotes

@@ -1,13 +1,27 @@
 #pragma once
 
-#include <optional>
+namespace remotes {
 
-#include "remotes/timings.h"
+// Whether a measured duration fits a nominal one. Receivers stretch marks
+// and shorten spaces: the demodulator switches on late and off later still
+// (real modules by 50 to 150 us, irsim by its skew of one count), and
+// irdump's timer adds its own 3.2 us. So a measured mark fits a nominal
+// length when it is up to 20 % shorter or up to 20 % plus 200 us longer, and
+// a space when it is up to 20 % longer or up to 20 % plus 200 us shorter.
+bool Fits(double measured_us, double nominal_us, bool mark);
 
-// Whether a measured duration fits a nominal one, with the receivers' skew
-// as recognisers.h describes it.
-bool Fits(double measured_us, Nanos nominal, bool mark);
+// The same for a duration of biphase coding: whole half-bits of `unit_us`
+// after taking back up to 100 us (a fifth of a half-bit at most) of that
+// skew, with 30 % of a half-bit off.
+bool FitsHalves(double measured_us, double nominal_us, double unit_us, bool mark);
 
-// The number of `unit`s that a biphase duration stands for, if it is close
-// enough to a whole number of them.
-std::optional<int> Units(double measured_us, Nanos unit, bool mark);
+// A bit's mark and space together, which the receiver's skew leaves as sent:
+// 5 % plus 50 us off, for codings whose space lengths lie closer together
+// than the skew.
+bool FitsPeriod(double measured_us, double nominal_us);
+
+// Whether a nominal length that grows on to `nominal_us` can still fit the
+// measured duration: the longest nominal length that each rule above takes.
+double LongestFitting(double measured_us, double unit_us, bool mark, bool biphase);
+
+}  // namespace remotes

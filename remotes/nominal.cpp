@@ -1,54 +1,51 @@
 #include "remotes/nominal.h"
 
+#include <cmath>
 #include <string>
 
-#include "remotes/timings.h"
+#include "remotes/coding_rows.h"
+#include "remotes/coding_steps.h"
+
+namespace remotes {
 
 namespace {
 
-double Micros(Nanos t) { return static_cast<double>(t.count()) / 1000.0; }
-
-std::optional<double> PulseDistance(const PulseDistanceTiming& t, std::string_view role) {
-  if (role == "leader mark") return Micros(t.leader_mark);
-  if (role == "leader space") return Micros(t.leader_space);
-  if (role == "bit mark") return Micros(t.bit_mark);
-  if (role == "zero space") return Micros(t.zero_space);
-  if (role == "one space") return Micros(t.one_space);
+std::optional<double> OfSymbols(const CodingRow& row, const Symbols& symbols,
+                                std::string_view role) {
+  for (size_t s = 0; s < symbols.size(); ++s) {
+    for (size_t k = 0; k < symbols[s].size(); ++k) {
+      if (ElementRole(symbols, s, k) == role) return std::abs(symbols[s][k]) * row.unit_us;
+    }
+  }
   return std::nullopt;
 }
 
-// "half-bit mark", "full-bit space", "mark of 3 half-bits".
-std::optional<double> Biphase(Nanos unit, std::string_view role) {
-  if (role.starts_with("half-bit")) return Micros(unit);
-  if (role.starts_with("full-bit")) return 2 * Micros(unit);
+// "half-bit mark", "full-bit space", "mark of 3 half-bits", "space of 5 units".
+std::optional<double> OfUnits(const CodingRow& row, std::string_view role) {
+  if (role.starts_with("half-bit")) return row.unit_us;
+  if (role.starts_with("full-bit")) return 2 * row.unit_us;
   const size_t of = role.find(" of ");
   if (of == std::string_view::npos) return std::nullopt;
-  return Micros(unit) * std::stoi(std::string(role.substr(of + 4)));
+  return row.unit_us * std::stoi(std::string(role.substr(of + 4)));
 }
 
 }  // namespace
 
 std::optional<double> NominalMicros(std::string_view protocol, std::string_view role) {
-  if (protocol == "NEC" || protocol == "NEC extended") return PulseDistance(kNecTiming, role);
-  if (protocol == "NEC repeat") {
-    if (role == "repeat space") return Micros(kNecRepeatSpace);
-    return PulseDistance(kNecTiming, role);
-  }
-  if (protocol == "Samsung32") return PulseDistance(kSamsungTiming, role);
-  if (protocol == "Kaseikyo") return PulseDistance(kKaseikyoTiming, role);
-  if (protocol == "JVC" || protocol == "JVC repeat") return PulseDistance(kJvcTiming, role);
-  if (protocol.starts_with("SIRC")) {
-    if (role == "leader mark") return Micros(kSircLeaderMark);
-    if (role == "bit space") return Micros(kSircSpace);
-    if (role == "zero mark") return Micros(kSircZeroMark);
-    if (role == "one mark") return Micros(kSircOneMark);
-    return std::nullopt;
-  }
-  if (protocol == "RC5") return Biphase(kRc5HalfBit, role);
-  if (protocol == "RC6") {
-    if (role == "leader mark") return Micros(kRc6Unit) * kRc6LeaderMarkUnits;
-    if (role == "leader space") return Micros(kRc6Unit) * kRc6LeaderSpaceUnits;
-    return Biphase(kRc6Unit, role);
+  for (const CodingRow& row : CodingRows()) {
+    if (row.name != protocol) continue;
+    for (const Item& item : row.layout) {
+      if (item.level && item.level->role == role) return std::abs(item.level->units) * row.unit_us;
+      if (!item.level && item.bits.symbols) {
+        if (auto micros = OfSymbols(row, *item.bits.symbols, role)) return micros;
+      }
+    }
+    if (row.tolerance != Tolerance::kBiphase) {
+      if (auto micros = OfSymbols(row, row.symbols, role)) return micros;
+    }
+    return OfUnits(row, role);
   }
   return std::nullopt;
 }
+
+}  // namespace remotes

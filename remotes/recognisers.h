@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace remotes {
 
 // One field of a recognised frame: a number shown in hex with `hex_digits`
 // digits (0: in decimal), or, for the generic decoders' data, the bits as
@@ -26,13 +29,18 @@ struct Recognition {
 
 // Names the coding of one frame: marks and spaces in microseconds as
 // received, alternating from a mark, without the pause after the frame.
-//
-// Receivers stretch marks and shorten spaces: the demodulator switches on
-// late and off later still (real modules by 50 to 150 us, irsim by its skew
-// of one count), and irdump's timer adds its own 3.2 us. So a measured mark
-// fits a nominal length when it is up to 20 % shorter or up to 20 % plus
-// 200 us longer, and a space when it is up to 20 % longer or up to 20 % plus
-// 200 us shorter. Biphase codings round each duration to whole half-bits
-// after taking back up to 100 us (a fifth of a half-bit at most) of that
-// skew, and accept 30 % of a half-bit off.
+// The codings' rows (coding_table.cpp) are tried in order, each with the
+// receivers' skew that match.h describes; a frame that no row names is read
+// as a generic pulse-distance or pulse-width frame, or is "unknown".
 Recognition Recognise(std::span<const double> micros);
+
+// A frame of a known coding that starts with the mark micros[first]: the
+// longest that any row names, ending with the mark before micros[end] (a
+// pause of 2.5 ms or more, or the end of the durations).
+struct FoundFrame {
+  size_t end = 0;
+  Recognition recognition;
+};
+std::optional<FoundFrame> FindFrame(std::span<const double> micros, size_t first);
+
+}  // namespace remotes

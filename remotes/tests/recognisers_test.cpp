@@ -8,6 +8,7 @@
 #include "remotes/encoders.h"
 #include "remotes/nominal.h"
 
+namespace remotes {
 namespace {
 
 // What irdump reads of a frame: marks `skew_us` longer and spaces as much
@@ -171,3 +172,4 @@ TEST(RecogniseTest, UnknownSaysWhy) {
 }
 
 }  // namespace
+}  // namespace remotes
