@@ -12,21 +12,21 @@ namespace {
 
 struct ParsedProtocol {
   std::string_view name;  // as the file names it
-  Protocol protocol;
+  remotes::Protocol protocol;
 };
 
 // The parsed protocols that the encoders can build; RC5X is RC5 with the
 // seventh command bit, which the encoder takes as well.
 constexpr std::array<ParsedProtocol, 9> kParsedProtocols{{
-    {"NEC", Protocol::kNec},
-    {"NECext", Protocol::kNecExtended},
-    {"Samsung32", Protocol::kSamsung32},
-    {"SIRC", Protocol::kSirc12},
-    {"SIRC15", Protocol::kSirc15},
-    {"SIRC20", Protocol::kSirc20},
-    {"RC5", Protocol::kRc5},
-    {"RC5X", Protocol::kRc5},
-    {"RC6", Protocol::kRc6},
+    {"NEC", remotes::Protocol::kNec},
+    {"NECext", remotes::Protocol::kNecExtended},
+    {"Samsung32", remotes::Protocol::kSamsung32},
+    {"SIRC", remotes::Protocol::kSirc12},
+    {"SIRC15", remotes::Protocol::kSirc15},
+    {"SIRC20", remotes::Protocol::kSirc20},
+    {"RC5", remotes::Protocol::kRc5},
+    {"RC5X", remotes::Protocol::kRc5},
+    {"RC6", remotes::Protocol::kRc6},
 }};
 
 bool IsHeader(const Line& line) {
@@ -96,7 +96,7 @@ std::optional<std::vector<TimedDuration>> Encoded(const FlipperSignal& signal, F
   const std::optional<uint32_t> address = Bytes(*signal.address, failure);
   const std::optional<uint32_t> command = Bytes(*signal.command, failure);
   if (!address || !command) return std::vector<TimedDuration>{};
-  const ProtocolInfo& info = InfoOf(known->protocol);
+  const remotes::ProtocolInfo& info = remotes::InfoOf(known->protocol);
   const uint32_t max_command = known->name == "RC5" ? 0x3F : info.max_command;
   if (*address > info.max_address || *command > max_command) {
     failure.At(signal.address->number,
@@ -104,7 +104,7 @@ std::optional<std::vector<TimedDuration>> Encoded(const FlipperSignal& signal, F
     return std::vector<TimedDuration>{};
   }
   std::vector<TimedDuration> durations;
-  for (const Nanos length : EncodeFrame({known->protocol, *address, *command})) {
+  for (const remotes::Nanos length : remotes::EncodeFrame({known->protocol, *address, *command})) {
     durations.push_back({length, signal.line});
   }
   return durations;

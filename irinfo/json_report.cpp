@@ -30,9 +30,9 @@ std::string Number(double value) {
   return text;
 }
 
-std::string Fields(const Recognition& r) {
+std::string Fields(const remotes::Recognition& r) {
   std::string json = "{";
-  for (const Field& f : r.fields) {
+  for (const remotes::Field& f : r.fields) {
     json += (json.size() > 1 ? ", " : "") + Json(f.name) + ": " +
             (f.hex.empty() ? std::to_string(f.value) : Json(f.hex));
   }

@@ -75,7 +75,7 @@ void MeasureSkew(TransmissionInfo& t) {
   int counts[2] = {0, 0};
   for (size_t k = 0; k < t.recognition.roles.size(); ++k) {
     const std::optional<double> nominal =
-        NominalMicros(t.recognition.protocol, t.recognition.roles[k]);
+        remotes::NominalMicros(t.recognition.protocol, t.recognition.roles[k]);
     if (!nominal) return;
     sums[k % 2] += t.micros[k] - *nominal;
     ++counts[k % 2];
@@ -91,7 +91,7 @@ Report Analyse(const Capture& capture, const std::string& file) {
   std::vector<std::string> roles(capture.received.size());
   report.transmissions = Split(capture.received, roles);
   for (TransmissionInfo& t : report.transmissions) {
-    t.recognition = Recognise(t.micros);
+    t.recognition = remotes::Recognise(t.micros);
     MeasureSkew(t);
     for (size_t k = 0; k < t.recognition.roles.size(); ++k)
       roles[t.first + k] = t.recognition.roles[k];

@@ -21,7 +21,7 @@ struct TransmissionInfo {
   std::vector<uint16_t> counts;       // as received
   std::vector<double> micros;         // the time of each count
   std::optional<uint16_t> gap_after;  // the count of the space that ended it
-  Recognition recognition;
+  remotes::Recognition recognition;
   // How much longer than nominal the marks came out on average, and the
   // spaces (negative: shorter); only for a coding of known lengths.
   std::optional<double> mark_skew;

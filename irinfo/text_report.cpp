@@ -20,10 +20,10 @@ std::string Hex(uint64_t value, int digits) {
   return text;
 }
 
-std::string FieldsText(const Recognition& r) {
+std::string FieldsText(const remotes::Recognition& r) {
   if (r.protocol == "unknown") return "unknown: " + r.reason;
   std::string text = r.protocol;
-  for (const Field& f : r.fields) {
+  for (const remotes::Field& f : r.fields) {
     text += (&f == &r.fields.front() ? ": " : ", ") + f.name + " ";
     if (!f.hex.empty()) {
       text += f.hex;

@@ -29,17 +29,18 @@ std::vector<Nanos> FrameDurations(Coding coding, const KeyCode& key) {
   switch (coding) {
     case Coding::kNec:
       // Addresses above 255 are extended NEC: 16 address bits, no inverted copy.
-      return EncodeFrame(
-          {key.address > 0xFF ? Protocol::kNecExtended : Protocol::kNec, key.address, key.command});
+      return remotes::EncodeFrame(
+          {key.address > 0xFF ? remotes::Protocol::kNecExtended : remotes::Protocol::kNec,
+           key.address, key.command});
     case Coding::kRc5:
-      return EncodeFrame({Protocol::kRc5, key.address, key.command, key.toggle});
+      return remotes::EncodeFrame({remotes::Protocol::kRc5, key.address, key.command, key.toggle});
     case Coding::kSirc:
-      return EncodeFrame({Protocol::kSirc12, key.address, key.command});
+      return remotes::EncodeFrame({remotes::Protocol::kSirc12, key.address, key.command});
   }
   return {};
 }
 
 std::vector<Nanos> RepeatFrameDurations(Coding coding, const KeyCode& key) {
-  if (coding == Coding::kNec) return EncodeNecRepeat();
+  if (coding == Coding::kNec) return remotes::EncodeNecRepeat();
   return FrameDurations(coding, key);
 }

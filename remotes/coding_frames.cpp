@@ -100,8 +100,13 @@ constexpr int kStepBudget = 20000;
 class Matcher {
  public:
   Matcher(const CodingRow& row, std::span<const double> d, size_t first, bool whole)
-      : row_(row), d_(d), first_(first), whole_(whole), unrolled_(Unroll(row)),
-        steps_(unrolled_.steps), chosen_(steps_.size(), 0) {}
+      : row_(row),
+        d_(d),
+        first_(first),
+        whole_(whole),
+        unrolled_(Unroll(row)),
+        steps_(unrolled_.steps),
+        chosen_(steps_.size(), 0) {}
 
   std::optional<FieldValues> Run(size_t* end) {
     if (first_ >= d_.size() || !Search(0, Cursor{})) return std::nullopt;

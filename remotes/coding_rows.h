@@ -61,7 +61,7 @@ struct Bits {
 
 struct Item {
   std::optional<Level> level = std::nullopt;  // a stretch of fixed length, or else
-  Bits bits = {};  // bits
+  Bits bits = {};                             // bits
 };
 
 // How far a measured duration may be from its nominal length.
@@ -85,7 +85,7 @@ struct FieldOut {
 // into one duration, and the idle line (a space) before the first mark and
 // after the last one is not seen.
 struct CodingRow {
-  std::string_view name = {};  // as irinfo prints it
+  std::string_view name = {};        // as irinfo prints it
   std::optional<Protocol> protocol;  // the encoder's coding, if the row builds frames
   int carrier_hz = 38000;
   double unit_us = 0;

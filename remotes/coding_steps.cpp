@@ -136,7 +136,8 @@ std::string ElementRole(const Symbols& symbols, size_t symbol, size_t element) {
   const std::string level = units > 0 ? "mark" : "space";
   std::vector<double> lengths;
   for (const auto& s : symbols) {
-    if (element < s.size() && std::find(lengths.begin(), lengths.end(), s[element]) == lengths.end())
+    if (element < s.size() &&
+        std::find(lengths.begin(), lengths.end(), s[element]) == lengths.end())
       lengths.push_back(s[element]);
   }
   if (lengths.size() == 1) return "bit " + level;

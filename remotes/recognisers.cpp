@@ -16,8 +16,8 @@ std::vector<Field> FieldsShown(const CodingRow& row, const FieldValues& values) 
   return fields;
 }
 
-std::optional<Recognition> Named(const CodingRow& row, std::span<const double> micros,
-                                 size_t first, bool whole, size_t* end) {
+std::optional<Recognition> Named(const CodingRow& row, std::span<const double> micros, size_t first,
+                                 bool whole, size_t* end) {
   const std::optional<FieldValues> values = MatchFrame(row, micros, first, whole, end);
   if (!values) return std::nullopt;
   const std::optional<std::vector<Built>> built = BuildFrame(row, *values);

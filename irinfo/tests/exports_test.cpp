@@ -14,9 +14,10 @@ namespace {
 Report Example() {
   std::vector<uint16_t> received{0xFFF0};
   for (const auto& part :
-       {CountsAsReceived(EncodeFrame({Protocol::kNec, 0x04, 0x08})), std::vector<uint16_t>{1250},
-        CountsAsReceived(EncodeNecRepeat()), std::vector<uint16_t>{0xFF05},
-        CountsAsReceived(EncodeFrame({Protocol::kSirc15, 0x9A, 0x21}))}) {
+       {CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kNec, 0x04, 0x08})),
+        std::vector<uint16_t>{1250}, CountsAsReceived(remotes::EncodeNecRepeat()),
+        std::vector<uint16_t>{0xFF05},
+        CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kSirc15, 0x9A, 0x21}))}) {
     received.insert(received.end(), part.begin(), part.end());
   }
   Capture capture;

@@ -22,9 +22,11 @@ std::vector<uint16_t> Joined(std::initializer_list<std::vector<uint16_t>> parts)
 }
 
 TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
-  const std::vector<uint16_t> nec = CountsAsReceived(EncodeFrame({Protocol::kNec, 0x04, 0x08}));
-  const std::vector<uint16_t> repeat = CountsAsReceived(EncodeNecRepeat());
-  const std::vector<uint16_t> rc5 = CountsAsReceived(EncodeFrame({Protocol::kRc5, 3, 12, true}));
+  const std::vector<uint16_t> nec =
+      CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kNec, 0x04, 0x08}));
+  const std::vector<uint16_t> repeat = CountsAsReceived(remotes::EncodeNecRepeat());
+  const std::vector<uint16_t> rc5 =
+      CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kRc5, 3, 12, true}));
   // NEC, 40 ms of pause, its repeat frame; then after a restart value RC5.
   const Report report =
       Analyse(CaptureOf(Joined({{0xFFF0}, nec, {1250}, repeat, {0xFF05}, rc5})), "cap");
@@ -47,8 +49,8 @@ TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
 }
 
 TEST(ReportTest, EachTokenOfIrdumpsTableGetsTheRolesOfItsDurations) {
-  Capture capture =
-      CaptureOf(Joined({{0xFFF0}, CountsAsReceived(EncodeFrame({Protocol::kNec, 0x04, 0x08}))}));
+  Capture capture = CaptureOf(Joined(
+      {{0xFFF0}, CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kNec, 0x04, 0x08}))}));
   const Report report = Analyse(capture, "cap");
   std::vector<std::pair<uint16_t, std::vector<std::string>>> tokens;
   for (const TokenInfo& t : report.tokens) tokens.emplace_back(t.count, t.roles);

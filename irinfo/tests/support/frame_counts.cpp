@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-std::vector<uint16_t> CountsAsReceived(const std::vector<Nanos>& frame) {
+std::vector<uint16_t> CountsAsReceived(const std::vector<remotes::Nanos>& frame) {
   std::vector<uint16_t> counts;
   for (size_t i = 0; i < frame.size(); ++i) {
     const double us = static_cast<double>(frame[i].count()) / 1000;

@@ -7,4 +7,4 @@
 
 // The counts that a receiver with irsim's default skew gives for a frame:
 // each duration's nearest count, marks one count longer, spaces one shorter.
-std::vector<uint16_t> CountsAsReceived(const std::vector<Nanos>& frame);
+std::vector<uint16_t> CountsAsReceived(const std::vector<remotes::Nanos>& frame);
