@@ -25,8 +25,8 @@ namespace {
 // 38 bytes that come meanwhile.
 constexpr DWORD kPollPeriodMs = 10;
 
-// The most one read takes: a quarter second of the line at 38400 baud.
-constexpr DWORD kReadBufferSize = 1024;
+// The most one read takes: about a second of the line at 38400 baud.
+constexpr DWORD kReadBufferSize = 4096;
 
 // An event handle that closes itself.
 class UniqueEvent {
