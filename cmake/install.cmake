@@ -1,7 +1,7 @@
 include(GNUInstallDirs)
-# The programs a user runs (irsim and irinfo are built on POSIX systems
-# only). ./run builds them all as the target `programs` and reads their
-# names from programs.txt of the build folder.
+# The programs a user runs (irsim is built on POSIX systems only). ./run
+# builds them all as the target `programs` and reads their names from
+# programs.txt of the build folder.
 set(programs)
 foreach(program irdump irdump-fixtol irsim irinfo irlearn)
   if(TARGET ${program})
@@ -15,8 +15,10 @@ file(WRITE ${CMAKE_BINARY_DIR}/programs.txt "${program_lines}\n")
 # Installed programs carry no debug information, whatever the build type.
 install(CODE "set(CMAKE_INSTALL_DO_STRIP ON)")
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/irdump.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+if(UNIX)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/irdump.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README's picture, where the README's link finds it.

@@ -21,7 +21,9 @@ def session():
 
 def setUpModule():
     global _SESSION
-    _SESSION = WineSession(os.path.join(BUILD_DIR, "wine"))
+    # A prefix of its own for each test program, so that CTest can run them at once.
+    program = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+    _SESSION = WineSession(os.path.join(BUILD_DIR, "wine", program))
 
 
 def tearDownModule():
