@@ -1,8 +1,15 @@
 # How the build reads the tree: every folder is one small library, built by
 # irdump_module() from the files the folder holds, and what a file is (a
 # source, a test, a benchmark, a probe, a script test) and for which system
-# (_posix, _windows, _sdl) follows from its name alone. CONTRIBUTING.md lists
+# (_posix, _linux, _windows, _sdl) follows from its name alone. CONTRIBUTING.md lists
 # the names.
+
+# Linux-only files (Linux's own signals, /proc) are for a Linux build alone.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(IRDUMP_LINUX ON)
+else()
+  set(IRDUMP_LINUX OFF)
+endif()
 
 # Drops from the list <var> the files that are not for this build.
 function(irdump_platform_files var)
@@ -13,6 +20,8 @@ function(irdump_platform_files var)
     get_filename_component(name ${file} NAME)
     if(name MATCHES "_posix${kind}" OR name MATCHES "\\.sh$")
       set(wanted ${UNIX})
+    elseif(name MATCHES "_linux${kind}")
+      set(wanted ${IRDUMP_LINUX})
     elseif(name MATCHES "_windows${kind}")
       set(wanted ${WIN32})
     elseif(name MATCHES "_sdl${kind}")

@@ -3,30 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
-#include <vector>
+
+#include "signals/ending_signals_linux.h"
 
 namespace {
 
-// Every signal that ends a program which does not handle it and that
-// arrives from outside (Ctrl+\ sends SIGQUIT), but SIGPIPE, which irsim
-// ignores; the real-time signals are added when installing. The faults a
-// program's own bug raises are the port link's matter (pty_link_posix.cpp).
-constexpr std::array<int, 14> kEndingSignals{SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
-                                             SIGUSR2, SIGALRM, SIGXCPU,   SIGXFSZ, SIGVTALRM,
-                                             SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
+// The signals that end irsim from outside (Ctrl+\ sends SIGQUIT) are
+// caught, so that it ends in order; SIGPIPE, which it ignores, is not one.
+// The faults a program's own bug raises are the port link's matter
+// (pty_link_posix.cpp).
+using irdump::signals::SignalsFromOutside;
 
 volatile sig_atomic_t caught = 0;
 int wake_fd = -1;
 struct sigaction saved_actions[NSIG];
-
-std::vector<int> EndingSignals() {
-  std::vector<int> signals(kEndingSignals.begin(), kEndingSignals.end());
-  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) signals.push_back(real_time);
-  return signals;
-}
 
 void OnSignal(int signal) {
   const int saved_errno = errno;
@@ -49,7 +41,7 @@ Console::Console(bool keys_send) {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (const int signal_number : EndingSignals()) {
+  for (const int signal_number : SignalsFromOutside()) {
     sigaction(signal_number, &action, &saved_actions[signal_number]);
   }
   // A closed output pipe must not kill the program before it removes its link.
@@ -60,7 +52,7 @@ Console::Console(bool keys_send) {
 Console::~Console() {
   if (restore_terminal_) tcsetattr(0, TCSANOW, &saved_terminal_);
   if (signal_pipe_[0] < 0) return;
-  for (const int signal_number : EndingSignals()) {
+  for (const int signal_number : SignalsFromOutside()) {
     sigaction(signal_number, &saved_actions[signal_number], nullptr);
   }
   std::signal(SIGPIPE, saved_pipe_action_);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
@@ -11,7 +10,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +17,8 @@
 
 #include "protocol/line_protocol.h"
 #include "protocol/termios_speed_posix.h"
+#include "signals/ending_signals_linux.h"
+#include "signals/previous_handler_posix.h"
 
 namespace {
 
@@ -90,9 +90,8 @@ char g_device[PATH_MAX];
 struct sigaction g_previous_fault_actions[NSIG];
 
 // A fault (irsim's own bug, or an abort) ends the program inside the
-// handler, so the link must go there. SIGSEGV and its kind follow.
-constexpr std::array<int, 7> kFaultSignals{SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
-                                           SIGABRT, SIGTRAP, SIGSYS};
+// handler, so the link must go there.
+using irdump::signals::FaultSignals;
 
 // Only a link that still points to this pty is irsim's to remove. Async-signal-safe.
 void RemoveLinkTo(const char* link, const char* device) {
@@ -106,22 +105,7 @@ void RemoveLinkTo(const char* link, const char* device) {
 extern "C" void OnFault(int signal_number, siginfo_t* info, void* context) {
   RemoveLinkTo(g_link, g_device);
   // A sanitizer's handler reports the fault; otherwise the fault ends the program.
-  const struct sigaction& previous = g_previous_fault_actions[signal_number];
-  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
-    previous.sa_sigaction(signal_number, info, context);
-    return;
-  }
-  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
-      previous.sa_handler != SIG_IGN) {
-    previous.sa_handler(signal_number);
-    return;
-  }
-  signal(signal_number, SIG_DFL);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(signal_number);
+  irdump::signals::PassOn(g_previous_fault_actions[signal_number], signal_number, info, context);
 }
 
 void InstallFaultHandlers(const std::string& link, const std::string& device) {
@@ -131,13 +115,13 @@ void InstallFaultHandlers(const std::string& link, const std::string& device) {
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  for (const int signal_number : kFaultSignals) {
+  for (const int signal_number : FaultSignals()) {
     sigaction(signal_number, &action, &g_previous_fault_actions[signal_number]);
   }
 }
 
 void RemoveFaultHandlers() {
-  for (const int signal_number : kFaultSignals) {
+  for (const int signal_number : FaultSignals()) {
     sigaction(signal_number, &g_previous_fault_actions[signal_number], nullptr);
   }
 }

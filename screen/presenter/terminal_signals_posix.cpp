@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "signals/ending_signals_linux.h"
+#include "signals/previous_handler_posix.h"
+
 namespace {
 
 // Alternate screen on, auto-wrap off (a glyph in the last column must not
@@ -20,15 +23,7 @@ constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l";
 // colours, the cursor shown, auto-wrap on, and the normal screen back.
 constexpr std::string_view kLeaveSequence = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
-// Every signal whose default action ends the program (but SIGKILL, which
-// cannot be caught); the real-time ones are added when installing.
-constexpr std::array<int, 22> kEndingSignals = {
-    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
-
-// The signals that a thread's own fault raises on that thread.
-constexpr std::array<int, 6> kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+namespace signals = irdump::signals;
 
 // The longest a handler waits for a frame being written to end.
 constexpr int kLongestWriteWaitMs = 100;
@@ -103,20 +98,6 @@ void TakeAgain() {
   RequestRepaint();
 }
 
-void Unblock(int signal_number) {
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-}
-
-// Does what the signal does without a handler: end, or stop.
-void ActAsDefault(int signal_number) {
-  signal(signal_number, SIG_DFL);
-  Unblock(signal_number);
-  raise(signal_number);
-}
-
 void Install(int signal_number, void (*handler)(int, siginfo_t*, void*), int flags) {
   struct sigaction action {};
   action.sa_sigaction = handler;
@@ -128,22 +109,14 @@ void Install(int signal_number, void (*handler)(int, siginfo_t*, void*), int fla
 extern "C" void OnEndingSignal(int signal_number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
   GiveBack(TCSANOW);
-  const struct sigaction& previous = g_previous[static_cast<size_t>(signal_number)];
-  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
-    previous.sa_sigaction(signal_number, info, context);
-  } else if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
-             previous.sa_handler != SIG_IGN) {
-    previous.sa_handler(signal_number);
-  } else {
-    ActAsDefault(signal_number);
-  }
+  signals::PassOn(g_previous[static_cast<size_t>(signal_number)], signal_number, info, context);
   errno = saved_errno;
 }
 
 extern "C" void OnStop(int signal_number, siginfo_t*, void*) {
   const int saved_errno = errno;
   GiveBack(TCSANOW);
-  ActAsDefault(signal_number);
+  signals::ActAsDefault(signal_number);
   // Here again after SIGCONT, which has taken the terminal back.
   Install(signal_number, OnStop, 0);
   errno = saved_errno;
@@ -174,10 +147,8 @@ struct Handled {
 
 std::vector<Handled> HandledSignals() {
   std::vector<Handled> handled;
-  for (const int signal_number : kEndingSignals)
+  for (const int signal_number : signals::EndingSignals()) {
     handled.push_back({signal_number, OnEndingSignal, 0});
-  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) {
-    handled.push_back({real_time, OnEndingSignal, 0});
   }
   handled.push_back({SIGTSTP, OnStop, 0});
   handled.push_back({SIGCONT, OnContinue, SA_RESTART});
@@ -215,7 +186,7 @@ TerminalSignalsBlocked::TerminalSignalsBlocked() {
   for (const Handled& entry : HandledSignals()) sigaddset(&blocked, entry.signal_number);
   // A fault that a thread's own bug raises while it is blocked would end the
   // program at once, past every handler (a sanitizer's report among them).
-  for (const int fault : kFaultSignals) sigdelset(&blocked, fault);
+  for (const int fault : signals::FaultSignals()) sigdelset(&blocked, fault);
   pthread_sigmask(SIG_BLOCK, &blocked, &before_);
 }
 
