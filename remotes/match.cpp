@@ -9,6 +9,8 @@ namespace {
 
 constexpr double kRelative = 0.20;
 constexpr double kSkewUs = 200.0;
+// irdump times in whole counts of 32 us.
+constexpr double kCountUs = 32.0;
 constexpr double kBiphaseSkewUs = 100.0;
 constexpr double kBiphaseSlack = 0.30;
 constexpr double kPeriodRelative = 0.05;
@@ -22,7 +24,7 @@ double BiphaseCorrected(double measured_us, double unit_us, bool mark) {
 }  // namespace
 
 bool Fits(double measured_us, double nominal_us, bool mark) {
-  const double low = nominal_us * (1 - kRelative) - (mark ? 0 : kSkewUs);
+  const double low = nominal_us * (1 - kRelative) - (mark ? kCountUs : kSkewUs);
   const double high = nominal_us * (1 + kRelative) + (mark ? kSkewUs : 0);
   return measured_us >= low && measured_us <= high;
 }
@@ -38,7 +40,7 @@ bool FitsPeriod(double measured_us, double nominal_us) {
 
 double LongestFitting(double measured_us, double unit_us, bool mark, bool biphase) {
   if (biphase) return BiphaseCorrected(measured_us, unit_us, mark) + kBiphaseSlack * unit_us;
-  return (measured_us + (mark ? 0 : kSkewUs)) / (1 - kRelative);
+  return (measured_us + (mark ? kCountUs : kSkewUs)) / (1 - kRelative);
 }
 
 }  // namespace remotes

@@ -8,6 +8,8 @@ namespace remotes {
 // irdump's timer adds its own 3.2 us. So a measured mark fits a nominal
 // length when it is up to 20 % shorter or up to 20 % plus 200 us longer, and
 // a space when it is up to 20 % longer or up to 20 % plus 200 us shorter.
+// A mark may also be one count of 32 us shorter than 20 % off, as irdump
+// times in whole counts and the shortest marks are only five of them.
 bool Fits(double measured_us, double nominal_us, bool mark);
 
 // The same for a duration of biphase coding: whole half-bits of `unit_us`
