@@ -7,6 +7,7 @@
 
 #include "capture/number_input.h"
 #include "capture/results.h"
+#include "capture/serial/port_settings.h"
 #include "capture/store_duration.h"
 #include "protocol/line_protocol.h"
 #include "screen/print/print_forms.h"
@@ -20,7 +21,6 @@ constexpr std::string_view kToleranceRefused =
 constexpr std::string_view kOpenFailed = "Fehler: Der Port konnte nicht geoeffnet werden!";
 constexpr std::string_view kCaptureHint =
     "Taste an der Fernbedienung druecken, danach die SpaceTaste zum Auswerten";
-constexpr std::string_view kPortSettings = ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME";
 constexpr std::string_view kSpaceKey = " ";
 constexpr std::string_view kEscapeKey = "\x1b";
 
@@ -89,7 +89,7 @@ class MainLoop {
     tables_.PulseCount = 0;
     tables_.ConsumedCount = 0;
     tables_.TokenCount = 0;
-    const std::string port_spec = PortName(tables_.PortNumber) + std::string(kPortSettings);
+    const std::string port_spec = PortName(tables_.PortNumber) + std::string(kCapturePortSettings);
     if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
       Report(port_.OpenFailure());

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "irlearn/press.h"
+#include "irlearn/tokens.h"
+#include "remotes/recognisers.h"
+
+namespace irlearn {
+
+// The tolerance that keeps the tokens of the common codings apart: a
+// token's window spans 12 counts (384 us), enough for a nominal length
+// whose marks a receiver stretches and whose spaces it shortens by 4
+// counts each, and short of the 14 counts between RC6's one and two units.
+inline constexpr int32_t kDefaultTolerance = 6;
+
+// What was received of one key: one press (from a file) or two.
+struct KeyPresses {
+  std::string name;
+  std::vector<Press> presses;
+};
+
+// One key of the learned remote, its frames as indices of the remote's
+// tokens.
+struct LearnedKey {
+  std::string name;
+  std::vector<uint8_t> frame;
+  // The second press's frame when its toggle bit gave it another length;
+  // empty otherwise.
+  std::vector<uint8_t> toggled_frame;
+  // The positions of `frame` that changed between the presses (the toggle
+  // bit); matching ignores them.
+  std::vector<size_t> toggles;
+  // The frame that follows while the key is held, when it is not the frame
+  // again; empty when the key sends its frame again or no repeat was seen.
+  std::vector<uint8_t> repeat;
+  bool repeat_seen = false;
+  Recognition recognition;  // of the first press's frame
+  // Why the key's presses disagree; empty when they agree.
+  std::string disagreement;
+};
+
+// Two keys whose frames cannot be told apart.
+struct Clash {
+  std::string first;
+  std::string second;
+  std::string text;  // which keys, and why, for a person
+};
+
+// The learned remote: one token table for all keys.
+struct LearnedRemote {
+  int32_t tolerance = 0;
+  std::vector<Token> tokens;
+  std::vector<LearnedKey> keys;
+  // The longest pause, in counts, after which a held key's next frame still
+  // counts as held: the longest space between two frames of any press, a
+  // quarter more for safety, or the idle threshold when no key sent more
+  // than one frame.
+  uint16_t repeat_gap = 0;
+  std::vector<Clash> clashes;
+};
+
+// Learns the keys: clusters the durations of every frame of every press
+// into one token table with `tolerance` (1 or more), gives each key its
+// frames as token indices, compares each key's two presses and finds the
+// keys that cannot be told apart. Keys that sent no frame are left out.
+LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance);
+
+}  // namespace irlearn

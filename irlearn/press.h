@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace irlearn {
+
+// A space at least this long ends a frame: longer than any leader space of
+// the common codings (NEC's 4.5 ms) and shorter than the pause between two
+// frames of any of them (6 ms, SIRC's shortest).
+inline constexpr uint16_t kFrameGapCounts = 188;
+
+// What one press of a key sent: its first frame, and the frame after it
+// when the key was held long enough for one. Frames are timer counts,
+// marks and spaces alternating from a mark and ending with one.
+struct Press {
+  std::vector<uint16_t> frame;
+  std::vector<uint16_t> repeat;  // empty when only one frame came
+  // The longest space between two of its frames; 0 when only one came.
+  uint16_t longest_gap = 0;
+  int frames = 0;                // how many frames the transmission held
+};
+
+// Splits one transmission into its frames. Restart values before its first
+// mark are skipped; a restart value after it starts the next transmission,
+// which is not this press's. A trailing space (the pause after the last
+// mark, as some files keep it) is dropped.
+Press SplitPress(std::span<const uint16_t> counts);
+
+}  // namespace irlearn

@@ -1,0 +1,43 @@
+#include "support/received_presses.h"
+
+#include <cmath>
+
+#include "protocol/line_protocol.h"
+
+namespace irlearn::testing {
+
+namespace {
+
+// A pause between two frames, longer than a frame gap.
+constexpr uint16_t kPauseCounts = 1250;
+
+}  // namespace
+
+std::vector<uint16_t> CountsOf(const std::vector<Nanos>& durations, int skew) {
+  std::vector<uint16_t> counts;
+  for (size_t i = 0; i < durations.size(); ++i) {
+    const double micros = static_cast<double>(durations[i].count()) / 1000;
+    const long count = std::lround((micros - kTimeOffsetMicroseconds) / kMicrosecondsPerCount);
+    counts.push_back(static_cast<uint16_t>(count + (i % 2 == 0 ? skew : -skew)));
+  }
+  return counts;
+}
+
+std::vector<uint16_t> Transmission(const Frame& frame, int repeats, int skew) {
+  std::vector<uint16_t> counts = {0xFF00 | kLongestIdle};
+  const std::vector<uint16_t> first = CountsOf(EncodeFrame(frame), skew);
+  counts.insert(counts.end(), first.begin(), first.end());
+  const bool nec = frame.protocol == Protocol::kNec || frame.protocol == Protocol::kNecExtended;
+  const std::vector<uint16_t> repeat = nec ? CountsOf(EncodeNecRepeat(), skew) : first;
+  for (int i = 0; i < repeats; ++i) {
+    counts.push_back(kPauseCounts);
+    counts.insert(counts.end(), repeat.begin(), repeat.end());
+  }
+  return counts;
+}
+
+Press PressOf(const Frame& frame, int repeats, int skew) {
+  return SplitPress(Transmission(frame, repeats, skew));
+}
+
+}  // namespace irlearn::testing
