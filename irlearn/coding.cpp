@@ -11,7 +11,7 @@ Recognition RecogniseCounts(std::span<const uint16_t> counts) {
   std::vector<double> micros;
   micros.reserve(counts.size());
   for (const uint16_t count : counts) {
-    micros.push_back(count * kMicrosecondsPerCount + kTimeOffsetMicroseconds);
+    micros.push_back(MicrosecondsOfCount(count));
   }
   return Recognise(micros);
 }

@@ -10,27 +10,51 @@ namespace irlearn {
 
 namespace {
 
-std::vector<uint16_t> AllDurations(std::span<const KeyPresses> keys) {
+// A frame's durations as the decoder compares them: marks `stretch` counts
+// shorter, spaces as much longer.
+std::vector<uint16_t> Unstretched(std::span<const uint16_t> frame, uint8_t stretch) {
+  std::vector<uint16_t> durations(frame.begin(), frame.end());
+  for (size_t i = 0; i < durations.size(); ++i) {
+    const int shift = i % 2 == 0 ? -stretch : stretch;
+    durations[i] = static_cast<uint16_t>(std::clamp(durations[i] + shift, 1, 0xFFFF));
+  }
+  return durations;
+}
+
+std::vector<uint16_t> AllDurations(std::span<const KeyPresses> keys, uint8_t stretch) {
   std::vector<uint16_t> durations;
   for (const KeyPresses& key : keys) {
     for (const Press& press : key.presses) {
-      durations.insert(durations.end(), press.frame.begin(), press.frame.end());
-      durations.insert(durations.end(), press.repeat.begin(), press.repeat.end());
+      for (const std::vector<uint16_t>* frame : {&press.frame, &press.repeat}) {
+        const std::vector<uint16_t> unstretched = Unstretched(*frame, stretch);
+        durations.insert(durations.end(), unstretched.begin(), unstretched.end());
+      }
     }
   }
   return durations;
 }
 
-std::vector<uint8_t> TokenIndices(std::span<const Token> tokens, std::span<const uint16_t> frame) {
-  std::vector<uint8_t> indices;
-  indices.reserve(frame.size());
-  for (const uint16_t duration : frame) indices.push_back(TokenIndexOf(tokens, duration));
-  return indices;
-}
+class Reader {
+ public:
+  Reader(std::span<const Token> tokens, uint8_t stretch) : tokens_(tokens), stretch_(stretch) {}
 
-ReadPress ReadOf(std::span<const Token> tokens, const Press& press) {
-  return ReadPress{TokenIndices(tokens, press.frame), RecogniseCounts(press.frame)};
-}
+  std::vector<uint8_t> Indices(std::span<const uint16_t> frame) const {
+    std::vector<uint8_t> indices;
+    indices.reserve(frame.size());
+    for (const uint16_t duration : Unstretched(frame, stretch_)) {
+      indices.push_back(TokenIndexOf(tokens_, duration));
+    }
+    return indices;
+  }
+
+  ReadPress Read(const Press& press) const {
+    return ReadPress{Indices(press.frame), RecogniseCounts(press.frame)};
+  }
+
+ private:
+  std::span<const Token> tokens_;
+  uint8_t stretch_;
+};
 
 // Whether two frames are the same but where either key toggles.
 bool SameFrame(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
@@ -44,20 +68,20 @@ bool SameFrame(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
   return true;
 }
 
-LearnedKey LearnKey(std::span<const Token> tokens, const KeyPresses& presses) {
+LearnedKey LearnKey(const Reader& reader, const KeyPresses& presses) {
   LearnedKey key;
   key.name = presses.name;
   const Press& first = presses.presses.front();
-  const ReadPress read = ReadOf(tokens, first);
+  const ReadPress read = reader.Read(first);
   key.frame = read.frame;
   key.recognition = read.recognition;
   key.repeat_seen = !first.repeat.empty();
   if (key.repeat_seen) {
-    const std::vector<uint8_t> repeat = TokenIndices(tokens, first.repeat);
+    const std::vector<uint8_t> repeat = reader.Indices(first.repeat);
     if (repeat != key.frame) key.repeat = repeat;
   }
   if (presses.presses.size() < 2) return key;
-  const ReadPress second = ReadOf(tokens, presses.presses[1]);
+  const ReadPress second = reader.Read(presses.presses[1]);
   const PressComparison comparison = ComparePresses(read, second);
   key.disagreement = comparison.disagreement;
   key.toggles = comparison.changed;
@@ -93,7 +117,9 @@ std::vector<Clash> FindClashes(const std::vector<LearnedKey>& keys) {
 uint16_t RepeatGap(std::span<const KeyPresses> keys) {
   uint16_t longest = 0;
   for (const KeyPresses& key : keys) {
-    for (const Press& press : key.presses) longest = std::max(longest, press.longest_gap);
+    for (const Press& press : key.presses) {
+      longest = std::max(longest, press.longest_repeat_span);
+    }
   }
   if (longest == 0) return static_cast<uint16_t>(kIdleThresholdCounts);
   return static_cast<uint16_t>(std::min<int>(longest + longest / 4, kLongestDuration));
@@ -101,13 +127,15 @@ uint16_t RepeatGap(std::span<const KeyPresses> keys) {
 
 }  // namespace
 
-LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance) {
+LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance, uint8_t mark_stretch) {
   LearnedRemote remote;
   remote.tolerance = tolerance;
-  remote.tokens = ClusterTokens(AllDurations(keys), tolerance);
+  remote.mark_stretch = mark_stretch;
+  remote.tokens = ClusterTokens(AllDurations(keys, mark_stretch), tolerance);
+  const Reader reader(remote.tokens, mark_stretch);
   for (const KeyPresses& presses : keys) {
     if (presses.presses.empty() || presses.presses.front().frame.empty()) continue;
-    remote.keys.push_back(LearnKey(remote.tokens, presses));
+    remote.keys.push_back(LearnKey(reader, presses));
   }
   remote.clashes = FindClashes(remote.keys);
   remote.repeat_gap = RepeatGap(keys);

@@ -7,6 +7,7 @@
 
 #include "irlearn/press.h"
 #include "irlearn/tokens.h"
+#include "keys/learned_remote.h"
 #include "remotes/recognisers.h"
 
 namespace irlearn {
@@ -53,12 +54,12 @@ struct Clash {
 // The learned remote: one token table for all keys.
 struct LearnedRemote {
   int32_t tolerance = 0;
+  uint8_t mark_stretch = 0;
   std::vector<Token> tokens;
   std::vector<LearnedKey> keys;
-  // The longest pause, in counts, after which a held key's next frame still
-  // counts as held: the longest space between two frames of any press, a
-  // quarter more for safety, or the idle threshold when no key sent more
-  // than one frame.
+  // The longest time, in counts, from the end of a held key's frame to the
+  // end of its next frame: the longest of any press, a quarter more for
+  // safety, or the idle threshold when no key sent more than one frame.
   uint16_t repeat_gap = 0;
   std::vector<Clash> clashes;
 };
@@ -67,6 +68,9 @@ struct LearnedRemote {
 // into one token table with `tolerance` (1 or more), gives each key its
 // frames as token indices, compares each key's two presses and finds the
 // keys that cannot be told apart. Keys that sent no frame are left out.
-LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance);
+// The tokens are those of the durations as the decoder compares them, its
+// marks `mark_stretch` counts shorter and its spaces as much longer.
+LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance,
+                    uint8_t mark_stretch = keys::kDefaultMarkStretch);
 
 }  // namespace irlearn

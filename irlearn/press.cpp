@@ -1,6 +1,8 @@
 #include "irlearn/press.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 #include "protocol/line_protocol.h"
 
@@ -21,10 +23,16 @@ std::span<const uint16_t> TransmissionOf(std::span<const uint16_t> counts) {
 // Marks sit at the even positions of a frame, spaces at the odd ones.
 bool IsSpace(size_t position_in_frame) { return position_in_frame % 2 == 1; }
 
-// Takes the finished frame into the press: the first two are kept.
-void AddFrame(Press& press, std::vector<uint16_t>& frame) {
+// Takes the finished frame into the press: the first two are kept. `gap`
+// is the space before it, 0 for the first frame.
+void AddFrame(Press& press, std::vector<uint16_t>& frame, uint16_t gap) {
   if (!frame.empty() && IsSpace(frame.size() - 1)) frame.pop_back();
   if (frame.empty()) return;
+  if (press.frames > 0) {
+    const int64_t span = std::accumulate(frame.begin(), frame.end(), int64_t{gap});
+    press.longest_repeat_span = static_cast<uint16_t>(
+        std::max<int64_t>(press.longest_repeat_span, std::min<int64_t>(span, UINT16_MAX)));
+  }
   ++press.frames;
   if (press.frames == 1) press.frame = std::move(frame);
   if (press.frames == 2) press.repeat = std::move(frame);
@@ -36,18 +44,16 @@ void AddFrame(Press& press, std::vector<uint16_t>& frame) {
 Press SplitPress(std::span<const uint16_t> counts) {
   Press press;
   std::vector<uint16_t> frame;
-  // A gap counts once a frame has followed it.
   uint16_t gap = 0;
   for (const uint16_t count : TransmissionOf(counts)) {
     if (IsSpace(frame.size()) && count >= kFrameGapCounts) {
-      AddFrame(press, frame);
+      AddFrame(press, frame, gap);
       gap = count;
       continue;
     }
-    if (frame.empty() && press.frames > 0) press.longest_gap = std::max(press.longest_gap, gap);
     frame.push_back(count);
   }
-  AddFrame(press, frame);
+  AddFrame(press, frame, gap);
   return press;
 }
 

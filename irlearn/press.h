@@ -18,8 +18,9 @@ inline constexpr uint16_t kFrameGapCounts = 188;
 struct Press {
   std::vector<uint16_t> frame;
   std::vector<uint16_t> repeat;  // empty when only one frame came
-  // The longest space between two of its frames; 0 when only one came.
-  uint16_t longest_gap = 0;
+  // The longest time from the end of one of its frames to the end of the
+  // next, in counts (at most 65535); 0 when only one frame came.
+  uint16_t longest_repeat_span = 0;
   int frames = 0;                // how many frames the transmission held
 };
 

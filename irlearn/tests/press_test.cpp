@@ -15,7 +15,7 @@ struct SplitCase {
   std::vector<uint16_t> frame;
   std::vector<uint16_t> repeat;
   int frames;
-  uint16_t longest_gap;
+  uint16_t longest_repeat_span;
 };
 
 class SplitPressTest : public ::testing::TestWithParam<SplitCase> {};
@@ -26,22 +26,23 @@ TEST_P(SplitPressTest, FindsTheFramesOfOneTransmission) {
   EXPECT_EQ(press.frame, c.frame);
   EXPECT_EQ(press.repeat, c.repeat);
   EXPECT_EQ(press.frames, c.frames);
-  EXPECT_EQ(press.longest_gap, c.longest_gap);
+  EXPECT_EQ(press.longest_repeat_span, c.longest_repeat_span);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transmissions, SplitPressTest,
     ::testing::Values(
         SplitCase{"OneFrame", {0xFFF0, 280, 140, 18}, {280, 140, 18}, {}, 1, 0},
-        // The longest of the gaps, not the first, is what a held key needs.
+        // The longest span from a frame's end to the next one's, not the
+        // first, is what a held key needs.
         SplitCase{"HeldKey",
                   {0xFFF0, 280, 140, 18, 1200, 280, 70, 18, 3000, 280, 70, 18},
                   {280, 140, 18},
                   {280, 70, 18},
                   3,
-                  3000},
+                  3000 + 280 + 70 + 18},
         // A space of 187 counts is still inside the frame, 188 ends it.
-        SplitCase{"GapEdge", {0xFFF0, 20, 187, 20, 188, 30}, {20, 187, 20}, {30}, 2, 188},
+        SplitCase{"GapEdge", {0xFFF0, 20, 187, 20, 188, 30}, {20, 187, 20}, {30}, 2, 188 + 30},
         SplitCase{"TrailingPauseDropped", {30, 30, 30, 4000}, {30, 30, 30}, {}, 1, 0},
         SplitCase{"SpaceBeforeTheFirstMark", {0xFFF0, 30, 500}, {30}, {}, 1, 0},
         // The next restart value is the next press's.
