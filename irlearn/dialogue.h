@@ -42,7 +42,7 @@ using RemoteSaver = std::function<SaveResult(const std::vector<KeyPresses>&)>;
 struct DialogueSettings {
   std::vector<std::string> names;  // the keys to learn, in turn; empty: asked for
   int32_t tolerance = kDefaultTolerance;
-  std::vector<KeyPresses> known;   // keys learned before (from files)
+  std::vector<KeyPresses> known;  // keys learned before (from files)
 };
 
 // Learns key after key: says "press NAME", takes the press, asks for a

@@ -32,9 +32,8 @@ std::string TogglesText(const LearnedKey& key) {
 }  // namespace
 
 std::string KeyReport(const LearnedKey& key) {
-  return key.name + ": " + CodingText(key.recognition) + ", " +
-         std::to_string(key.frame.size()) + " durations, " + RepeatText(key) + ", " +
-         TogglesText(key);
+  return key.name + ": " + CodingText(key.recognition) + ", " + std::to_string(key.frame.size()) +
+         " durations, " + RepeatText(key) + ", " + TogglesText(key);
 }
 
 std::vector<std::string> ClashesOf(const LearnedRemote& remote, const std::string& name) {

@@ -58,7 +58,8 @@ CapturedPress CapturePress(SerialPort& port, int32_t port_number, const Clock& c
   const std::string spec = PortName(port_number) + std::string(kCapturePortSettings);
   if (port.OpenPort(spec) != 0) {
     press.failure = port.OpenFailure();
-    if (press.failure.empty()) press.failure = "port " + std::to_string(port_number) + " did not open";
+    if (press.failure.empty())
+      press.failure = "port " + std::to_string(port_number) + " did not open";
     return press;
   }
   press.counts = PressReader(port, clock).Read();

@@ -21,7 +21,7 @@ struct Press {
   // The longest time from the end of one of its frames to the end of the
   // next, in counts (at most 65535); 0 when only one frame came.
   uint16_t longest_repeat_span = 0;
-  int frames = 0;                // how many frames the transmission held
+  int frames = 0;  // how many frames the transmission held
 };
 
 // Splits one transmission into its frames. Restart values before its first

@@ -66,8 +66,8 @@ PressComparison ComparePresses(const ReadPress& first, const ReadPress& second) 
   comparison.changed = ChangedPositions(first.frame, second.frame);
   if (comparison.changed.empty()) return comparison;
   const Recognition& coding = first.recognition;
-  const bool toggles = IsKnown(coding) ? HasToggle(coding)
-                                       : comparison.changed.size() <= kMostUnknownToggles;
+  const bool toggles =
+      IsKnown(coding) ? HasToggle(coding) : comparison.changed.size() <= kMostUnknownToggles;
   if (toggles) return comparison;
   comparison.disagreement =
       (IsKnown(coding) ? "the presses read the same, but their durations fall into other tokens at "

@@ -1,7 +1,7 @@
 #include "irlearn/learning.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "support/received_presses.h"
 
@@ -12,8 +12,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testing::PressOf;
 
-KeyPresses TwoPresses(std::string name, const Frame& first, const Frame& second,
-                      int repeats = 0) {
+KeyPresses TwoPresses(std::string name, const Frame& first, const Frame& second, int repeats = 0) {
   // The second press a count off in its skew, as two presses of a real key are.
   return KeyPresses{std::move(name), {PressOf(first, repeats, 1), PressOf(second, repeats, 2)}};
 }
@@ -84,9 +83,13 @@ TEST(LearnTest, PressesThatDisagreeSayWhy) {
     const char* why;
   };
   for (const Case& c : {
-           Case{"OtherCommand", {Protocol::kNec, 4, 1}, {Protocol::kNec, 4, 2},
+           Case{"OtherCommand",
+                {Protocol::kNec, 4, 1},
+                {Protocol::kNec, 4, 2},
                 "the presses differ in the command (0x01 and 0x02)"},
-           Case{"OtherCoding", {Protocol::kNec, 4, 1}, {Protocol::kSamsung32, 4, 1},
+           Case{"OtherCoding",
+                {Protocol::kNec, 4, 1},
+                {Protocol::kSamsung32, 4, 1},
                 "the first press reads as NEC, address 0x04, command 0x01, the second as "
                 "Samsung32, address 0x04, command 0x01"},
        }) {
@@ -131,7 +134,8 @@ TEST(LearnTest, KeysThatCannotBeToldApartAreNamed) {
   const LearnedRemote merged =
       Learn({{TwoPresses("UP", frame, frame), TwoPresses("DOWN", other, other)}}, 30);
   ASSERT_EQ(merged.clashes.size(), 1u);
-  EXPECT_THAT(merged.clashes[0].text, HasSubstr("UP and DOWN cannot be told apart: their durations"));
+  EXPECT_THAT(merged.clashes[0].text,
+              HasSubstr("UP and DOWN cannot be told apart: their durations"));
 }
 
 }  // namespace

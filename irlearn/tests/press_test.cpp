@@ -46,8 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TrailingPauseDropped", {30, 30, 30, 4000}, {30, 30, 30}, {}, 1, 0},
         SplitCase{"SpaceBeforeTheFirstMark", {0xFFF0, 30, 500}, {30}, {}, 1, 0},
         // The next restart value is the next press's.
-        SplitCase{"RestartEndsThePress", {0xFFF0, 0xFFF0, 25, 25, 25, 0xFF10, 40}, {25, 25, 25},
-                  {}, 1, 0},
+        SplitCase{"RestartEndsThePress",
+                  {0xFFF0, 0xFFF0, 25, 25, 25, 0xFF10, 40},
+                  {25, 25, 25},
+                  {},
+                  1,
+                  0},
         SplitCase{"NothingButRestarts", {0xFFF0, 0xFF00}, {}, {}, 0, 0}),
     [](const ::testing::TestParamInfo<SplitCase>& param) { return param.param.name; });
 

@@ -14,7 +14,8 @@ TEST(ClusterTokensTest, GivesIrdumpsTokensWithTheRangeOfEach) {
   // irdump's worked example without its restart value: here the longest
   // duration joins a token too.
   const std::vector<uint16_t> durations = {282, 139, 17, 18, 17, 52, 18, 16, 53, 17};
-  const std::vector<Token> expected = {{17, 16, 18}, {52, 52, 53}, {139, 139, 139}, {282, 282, 282}};
+  const std::vector<Token> expected = {
+      {17, 16, 18}, {52, 52, 53}, {139, 139, 139}, {282, 282, 282}};
   EXPECT_EQ(ClusterTokens(durations, 6), expected);
 }
 
@@ -30,8 +31,8 @@ TEST(TokenIndexOfTest, InsideARangeOrNearestToOne) {
     uint16_t duration;
     uint8_t index;
   };
-  for (const Case c : {Case{16, 0}, Case{18, 0}, Case{2, 0}, Case{33, 0}, Case{35, 1},
-                       Case{54, 1}, Case{96, 1}, Case{97, 2}, Case{60000, 2}}) {
+  for (const Case c : {Case{16, 0}, Case{18, 0}, Case{2, 0}, Case{33, 0}, Case{35, 1}, Case{54, 1},
+                       Case{96, 1}, Case{97, 2}, Case{60000, 2}}) {
     EXPECT_EQ(TokenIndexOf(tokens, c.duration), c.index) << c.duration;
   }
 }
