@@ -7,18 +7,18 @@
 
 namespace irlearn {
 
-Recognition RecogniseCounts(std::span<const uint16_t> counts) {
+remotes::Recognition RecogniseCounts(std::span<const uint16_t> counts) {
   std::vector<double> micros;
   micros.reserve(counts.size());
   for (const uint16_t count : counts) {
     micros.push_back(MicrosecondsOfCount(count));
   }
-  return Recognise(micros);
+  return remotes::Recognise(micros);
 }
 
-bool IsKnown(const Recognition& recognition) { return recognition.protocol != "unknown"; }
+bool IsKnown(const remotes::Recognition& recognition) { return recognition.protocol != "unknown"; }
 
-std::string FieldValueText(const Field& field) {
+std::string FieldValueText(const remotes::Field& field) {
   if (!field.hex.empty()) return field.hex;
   if (field.hex_digits == 0) return std::to_string(field.value);
   char text[32];
@@ -27,19 +27,19 @@ std::string FieldValueText(const Field& field) {
   return text;
 }
 
-bool IsToggleField(const Field& field) { return field.name == "toggle"; }
+bool IsToggleField(const remotes::Field& field) { return field.name == "toggle"; }
 
-bool HasToggle(const Recognition& recognition) {
-  for (const Field& field : recognition.fields) {
+bool HasToggle(const remotes::Recognition& recognition) {
+  for (const remotes::Field& field : recognition.fields) {
     if (IsToggleField(field)) return true;
   }
   return false;
 }
 
-std::string CodingText(const Recognition& recognition) {
+std::string CodingText(const remotes::Recognition& recognition) {
   if (!IsKnown(recognition)) return "unknown coding";
   std::string text = recognition.protocol;
-  for (const Field& field : recognition.fields) {
+  for (const remotes::Field& field : recognition.fields) {
     if (!IsToggleField(field)) text += ", " + field.name + " " + FieldValueText(field);
   }
   return text;

@@ -39,7 +39,7 @@ struct LearnedKey {
   // again; empty when the key sends its frame again or no repeat was seen.
   std::vector<uint8_t> repeat;
   bool repeat_seen = false;
-  Recognition recognition;  // of the first press's frame
+  remotes::Recognition recognition;  // of the first press's frame
   // Why the key's presses disagree; empty when they agree.
   std::string disagreement;
 };

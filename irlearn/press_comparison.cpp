@@ -8,10 +8,11 @@ namespace {
 
 // The first field other than the toggle bit whose value the two differ in;
 // null when there is none.
-const Field* DifferingField(const Recognition& first, const Recognition& second) {
-  for (const Field& field : first.fields) {
+const remotes::Field* DifferingField(const remotes::Recognition& first,
+                                     const remotes::Recognition& second) {
+  for (const remotes::Field& field : first.fields) {
     if (IsToggleField(field)) continue;
-    for (const Field& other : second.fields) {
+    for (const remotes::Field& other : second.fields) {
       if (other.name == field.name && (other.value != field.value || other.hex != field.hex)) {
         return &field;
       }
@@ -20,20 +21,21 @@ const Field* DifferingField(const Recognition& first, const Recognition& second)
   return nullptr;
 }
 
-const Field& FieldNamed(const Recognition& recognition, const std::string& name) {
-  for (const Field& field : recognition.fields) {
+const remotes::Field& FieldNamed(const remotes::Recognition& recognition, const std::string& name) {
+  for (const remotes::Field& field : recognition.fields) {
     if (field.name == name) return field;
   }
   return recognition.fields.front();
 }
 
 // Why the recognisers tell the two presses apart; empty when they do not.
-std::string CodingDisagreement(const Recognition& first, const Recognition& second) {
+std::string CodingDisagreement(const remotes::Recognition& first,
+                               const remotes::Recognition& second) {
   if (first.protocol != second.protocol) {
     return "the first press reads as " + CodingText(first) + ", the second as " +
            CodingText(second);
   }
-  if (const Field* field = DifferingField(first, second)) {
+  if (const remotes::Field* field = DifferingField(first, second)) {
     return "the presses differ in the " + field->name + " (" + FieldValueText(*field) + " and " +
            FieldValueText(FieldNamed(second, field->name)) + ")";
   }
@@ -65,7 +67,7 @@ PressComparison ComparePresses(const ReadPress& first, const ReadPress& second) 
   }
   comparison.changed = ChangedPositions(first.frame, second.frame);
   if (comparison.changed.empty()) return comparison;
-  const Recognition& coding = first.recognition;
+  const remotes::Recognition& coding = first.recognition;
   const bool toggles =
       IsKnown(coding) ? HasToggle(coding) : comparison.changed.size() <= kMostUnknownToggles;
   if (toggles) return comparison;

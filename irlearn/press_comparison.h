@@ -11,7 +11,7 @@ namespace irlearn {
 // One press of a key as the learned remote's tokens see it.
 struct ReadPress {
   std::vector<uint8_t> frame;  // the token index of each duration
-  Recognition recognition;
+  remotes::Recognition recognition;
 };
 
 // What two presses of one key have in common.

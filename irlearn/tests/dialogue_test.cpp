@@ -10,6 +10,9 @@
 namespace irlearn {
 namespace {
 
+using remotes::Frame;
+using remotes::Protocol;
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -13,6 +13,9 @@
 namespace irlearn {
 namespace {
 
+using remotes::Frame;
+using remotes::Protocol;
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

@@ -8,6 +8,9 @@
 namespace irlearn {
 namespace {
 
+using remotes::Frame;
+using remotes::Protocol;
+
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testing::PressOf;

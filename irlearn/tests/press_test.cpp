@@ -7,6 +7,9 @@
 namespace irlearn {
 namespace {
 
+using remotes::Frame;
+using remotes::Protocol;
+
 using testing::PressOf;
 
 struct SplitCase {

@@ -10,6 +10,12 @@
 namespace irlearn {
 namespace {
 
+using remotes::EncodeFrame;
+using remotes::Frame;
+using remotes::InfoOf;
+using remotes::Nanos;
+using remotes::Protocol;
+
 TEST(ClusterTokensTest, GivesIrdumpsTokensWithTheRangeOfEach) {
   // irdump's worked example without its restart value: here the longest
   // duration joins a token too.

@@ -6,6 +6,12 @@
 
 namespace irlearn::testing {
 
+using remotes::EncodeFrame;
+using remotes::EncodeNecRepeat;
+using remotes::Frame;
+using remotes::Nanos;
+using remotes::Protocol;
+
 namespace {
 
 // A pause between two frames, longer than a frame gap.
