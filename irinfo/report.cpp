@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "analysis/analysis.h"
 #include "protocol/line_protocol.h"
@@ -12,37 +13,60 @@ namespace {
 constexpr const char* kRestartRole = "restart value";
 constexpr const char* kGapRole = "gap";
 
-// Splits the received counts and notes each entry's role beside it.
+// The end of the transmission that starts at micros[first] when no coding
+// claims it: the first space of kGapMicros or more.
+size_t GapSplitEnd(const std::vector<double>& micros, size_t first) {
+  size_t end = first;
+  while (end < micros.size() && !((end - first) % 2 == 1 && micros[end] >= kGapMicros)) ++end;
+  return end;
+}
+
+// Cuts the durations received[begin, end) between two restart values into
+// transmissions: a frame that a coding's row claims stays whole, however
+// long the spaces inside it; the rest is cut at its long spaces.
+void SplitRun(const std::vector<uint16_t>& received, size_t begin, size_t end,
+              std::optional<uint16_t> restart, std::vector<std::string>& roles,
+              std::vector<TransmissionInfo>& transmissions) {
+  std::vector<double> micros;
+  for (size_t i = begin; i < end; ++i) micros.push_back(MicrosecondsOfCount(received[i]));
+  size_t at = 0;
+  while (at < micros.size()) {
+    TransmissionInfo t;
+    t.restart = std::exchange(restart, std::nullopt);
+    t.first = begin + at;
+    std::optional<remotes::FoundFrame> found = remotes::FindFrame(micros, at);
+    const size_t frame_end = found ? found->end : GapSplitEnd(micros, at);
+    if (found) t.recognition = std::move(found->recognition);
+    t.counts.assign(received.begin() + begin + at, received.begin() + begin + frame_end);
+    t.micros.assign(micros.begin() + at, micros.begin() + frame_end);
+    at = frame_end;
+    if (at < micros.size()) {
+      t.gap_after = received[begin + at];
+      roles[begin + at] = kGapRole;
+      ++at;
+    }
+    transmissions.push_back(std::move(t));
+  }
+}
+
+// Splits the received counts at restart values and between frames, and
+// notes each entry's role beside it.
 std::vector<TransmissionInfo> Split(const std::vector<uint16_t>& received,
                                     std::vector<std::string>& roles) {
   std::vector<TransmissionInfo> transmissions;
-  std::optional<TransmissionInfo> current;
-  const auto close = [&] {
-    if (current && !current->counts.empty()) transmissions.push_back(std::move(*current));
-    current.reset();
-  };
-  for (size_t i = 0; i < received.size(); ++i) {
-    const uint16_t count = received[i];
-    if (IsRestartValue(count)) {
-      close();
-      current = TransmissionInfo{};
-      current->restart = count;
+  size_t i = 0;
+  while (i < received.size()) {
+    std::optional<uint16_t> restart;
+    if (IsRestartValue(received[i])) {
+      restart = received[i];
       roles[i] = kRestartRole;
-      continue;
+      ++i;
     }
-    if (!current) current = TransmissionInfo{};
-    const bool space = current->counts.size() % 2 == 1;
-    if (space && MicrosecondsOfCount(count) >= kGapMicros) {
-      current->gap_after = count;
-      roles[i] = kGapRole;
-      close();
-      continue;
-    }
-    if (current->counts.empty()) current->first = i;
-    current->counts.push_back(count);
-    current->micros.push_back(MicrosecondsOfCount(count));
+    size_t end = i;
+    while (end < received.size() && !IsRestartValue(received[end])) ++end;
+    SplitRun(received, i, end, restart, roles, transmissions);
+    i = end;
   }
-  close();
   return transmissions;
 }
 
@@ -91,7 +115,7 @@ Report Analyse(const Capture& capture, const std::string& file) {
   std::vector<std::string> roles(capture.received.size());
   report.transmissions = Split(capture.received, roles);
   for (TransmissionInfo& t : report.transmissions) {
-    t.recognition = remotes::Recognise(t.micros);
+    if (t.recognition.protocol.empty()) t.recognition = remotes::Recognise(t.micros);
     MeasureSkew(t);
     for (size_t k = 0; k < t.recognition.roles.size(); ++k)
       roles[t.first + k] = t.recognition.roles[k];

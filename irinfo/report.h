@@ -9,7 +9,8 @@
 #include "protocol/byte_stream.h"
 #include "remotes/recognisers.h"
 
-// A space at least this long ends a frame: longer than any leader space
+// A space at least this long ends a frame that no coding's row claims
+// (a claimed frame ends where its row says): longer than any leader space
 // (NEC's 4.5 ms) and shorter than the pause between two frames of any of the
 // codings recognised (SIRC's shortest, after a 20-bit frame of all ones, is
 // 6.6 ms).
@@ -46,7 +47,7 @@ struct Report {
   size_t beyond_table = 0;  // durations past irdump's 10001 table entries
 };
 
-// Splits the capture into transmissions at restart values and at gaps,
-// recognises each, and gives each token of irdump's table for this capture
-// the roles of the durations it holds.
+// Splits the capture into transmissions at restart values, between the
+// frames that the codings' rows claim and elsewhere at gaps, recognises each, and gives each token
+// of irdump's table for this capture the roles of the durations it holds.
 Report Analyse(const Capture& capture, const std::string& file);

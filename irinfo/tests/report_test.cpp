@@ -48,6 +48,39 @@ TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
   EXPECT_DOUBLE_EQ(IdleMicros(0xFF05), 5 * 8192.0);
 }
 
+// Frames whose own spaces are long are not cut apart at them: Dish's 6 ms
+// leader space, Sharp's 43 ms between its halves, RECS80's bit spaces of 5
+// and 7.4 ms; between the frames lie pauses of 50 ms.
+TEST(ReportTest, FramesWithLongSpacesStayWhole) {
+  const auto counts = [](remotes::Frame frame) {
+    return CountsAsReceived(remotes::EncodeFrame(frame));
+  };
+  const std::vector<uint16_t> pause{1562};
+  const Report report = Analyse(
+      CaptureOf(Joined({{0xFFF0},
+                        counts({.protocol = remotes::Protocol::kDish, .address = 3, .command = 9}),
+                        pause,
+                        counts({remotes::Protocol::kSharp, 0x13, 0xA7}),
+                        pause,
+                        counts({remotes::Protocol::kRecs80, 5, 0x21}),
+                        pause,
+                        counts({remotes::Protocol::kNec, 0x04, 0x08})})),
+      "cap");
+  std::vector<std::string> named;
+  for (const TransmissionInfo& t : report.transmissions) named.push_back(t.recognition.protocol);
+  EXPECT_EQ(named, (std::vector<std::string>{"Dish Network", "Sharp", "RECS80", "NEC"}));
+  ASSERT_TRUE(report.transmissions[0].gap_after);
+  EXPECT_EQ(*report.transmissions[0].gap_after, 1562);
+}
+
+// What no coding claims is still cut at its spaces of 6 ms or more.
+TEST(ReportTest, UnclaimedDurationsAreCutAtLongSpaces) {
+  const Report report = Analyse(CaptureOf({0xFFF0, 40, 300, 40, 20, 40}), "cap");
+  ASSERT_EQ(report.transmissions.size(), 2u);
+  EXPECT_EQ(report.transmissions[0].counts, (std::vector<uint16_t>{40}));
+  EXPECT_EQ(report.transmissions[1].counts, (std::vector<uint16_t>{40, 20, 40}));
+}
+
 TEST(ReportTest, EachTokenOfIrdumpsTableGetsTheRolesOfItsDurations) {
   Capture capture = CaptureOf(Joined(
       {{0xFFF0}, CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kNec, 0x04, 0x08}))}));
