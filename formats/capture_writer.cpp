@@ -22,6 +22,11 @@ std::optional<int64_t> PauseBefore(std::span<const Transmission> transmissions, 
   return pause;
 }
 
+std::string SignalName(std::span<const Transmission> transmissions, size_t i) {
+  if (!transmissions[i].name.empty()) return std::string(transmissions[i].name);
+  return "capture_" + std::to_string(i + 1);
+}
+
 std::string WriteCapture(std::span<const Transmission> transmissions, uint32_t carrier_hz,
                          CaptureFormat format) {
   if (transmissions.empty()) return {};

@@ -18,6 +18,9 @@ struct Transmission {
   std::span<const uint16_t> counts;   // from a mark
   std::optional<uint16_t> gap_after;  // the space that ended it
   std::string_view coding;            // its coding's name, for formats with comments
+  // Its name in the formats that name their signals (Flipper, LIRC); empty:
+  // a name made of its place, "capture_1" on.
+  std::string_view name;
 };
 
 // Every transmission in whole microseconds, each count c as round(c x 32 -

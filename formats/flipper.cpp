@@ -178,7 +178,7 @@ std::vector<TimedSignal> ReadFlipper(const std::vector<Line>& lines, Failure& fa
 std::string WriteFlipper(std::span<const Transmission> transmissions, uint32_t carrier_hz) {
   std::string text = "Filetype: IR signals file\nVersion: 1\n";
   for (size_t i = 0; i < transmissions.size(); ++i) {
-    text += "# \nname: capture_" + std::to_string(i + 1) +
+    text += "# \nname: " + SignalName(transmissions, i) +
             "\ntype: raw\nfrequency: " + std::to_string(carrier_hz) +
             "\nduty_cycle: 0.330000\ndata:";
     for (const uint16_t count : transmissions[i].counts) {

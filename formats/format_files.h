@@ -50,6 +50,10 @@ std::string WriteCArrays(std::span<const Transmission> transmissions);
 // LIRC: the codes of every "begin raw_codes" section, each "name" followed
 // by microseconds, pulses first.
 std::vector<TimedSignal> ReadLirc(const std::vector<Line>& lines, Failure& failure);
+// A LIRC remote named `remote` with every transmission as a raw code, its
+// gap the longest pause between two of them (100 ms when there is none).
+std::string WriteLirc(std::span<const Transmission> transmissions, uint32_t carrier_hz,
+                      std::string_view remote);
 
 // Which of these formats the text is, if any.
 bool LooksLikeFlipper(const std::vector<Line>& lines);
@@ -64,5 +68,7 @@ bool LooksLikeCArray(std::string_view text);
 inline constexpr int64_t kLongestPauseMicros = 2'000'000;
 int64_t WholeMicros(uint16_t count);
 std::optional<int64_t> PauseBefore(std::span<const Transmission> transmissions, size_t i);
+// The name of transmission i in the formats that name their signals.
+std::string SignalName(std::span<const Transmission> transmissions, size_t i);
 
 }  // namespace formats

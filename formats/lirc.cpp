@@ -6,8 +6,31 @@
 namespace formats {
 namespace {
 
+constexpr size_t kMicrosPerLine = 8;
+constexpr int64_t kGapWithoutPause = 100'000;
+
 bool Is(const Line& line, std::string_view first, std::string_view second) {
   return line.words.size() >= 2 && line.words[0] == first && line.words[1] == second;
+}
+
+int64_t LongestPause(std::span<const Transmission> transmissions) {
+  std::optional<int64_t> longest;
+  for (size_t i = 0; i < transmissions.size(); ++i) {
+    const std::optional<int64_t> pause = PauseBefore(transmissions, i);
+    if (pause) longest = std::max(longest.value_or(0), *pause);
+  }
+  return longest.value_or(kGapWithoutPause);
+}
+
+std::string RawCode(std::span<const Transmission> transmissions, size_t i) {
+  std::string text = "\n          name " + SignalName(transmissions, i) + "\n";
+  const std::span<const uint16_t> counts = transmissions[i].counts;
+  for (size_t k = 0; k < counts.size(); ++k) {
+    text +=
+        (k % kMicrosPerLine == 0 ? "            " : " ") + std::to_string(WholeMicros(counts[k]));
+    if (k % kMicrosPerLine == kMicrosPerLine - 1 || k + 1 == counts.size()) text += "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -54,6 +77,16 @@ std::vector<TimedSignal> ReadLirc(const std::vector<Line>& lines, Failure& failu
     failure.Whole("a raw_codes section is not closed by 'end raw_codes'");
   }
   return signals;
+}
+
+std::string WriteLirc(std::span<const Transmission> transmissions, uint32_t carrier_hz,
+                      std::string_view remote) {
+  std::string text = "begin remote\n\n  name  " + std::string(remote) +
+                     "\n  flags RAW_CODES\n  eps            30\n  aeps          100\n" +
+                     "  frequency    " + std::to_string(carrier_hz) + "\n  gap          " +
+                     std::to_string(LongestPause(transmissions)) + "\n\n      begin raw_codes\n";
+  for (size_t i = 0; i < transmissions.size(); ++i) text += RawCode(transmissions, i);
+  return text + "\n      end raw_codes\n\nend remote\n";
 }
 
 }  // namespace formats

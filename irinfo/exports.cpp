@@ -16,7 +16,7 @@ std::string ExportCapture(const Report& report, formats::CaptureFormat format) {
   std::vector<formats::Transmission> transmissions;
   transmissions.reserve(report.transmissions.size());
   for (const TransmissionInfo& t : report.transmissions) {
-    transmissions.push_back({t.restart, t.counts, t.gap_after, t.recognition.protocol});
+    transmissions.push_back({t.restart, t.counts, t.gap_after, t.recognition.protocol, {}});
   }
   return formats::WriteCapture(transmissions, kDefaultCarrierHz, format);
 }

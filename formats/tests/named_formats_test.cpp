@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/capture_reader.h"
+#include "formats/format_files.h"
 
 namespace formats {
 namespace {
@@ -116,6 +117,30 @@ TEST(ReplayCArrayTest, ArraysOverSeveralLinesWithCommentsEachAreASignal) {
   const ReadResult mute = ReadCapture(text, "keys.ino", CaptureFormat::kCArray, "rawMute");
   ASSERT_EQ(mute.signals.size(), 1u);
   EXPECT_EQ(mute.signals[0].counts, (std::vector<uint16_t>{0xFFF0, 75, 19, 38}));
+}
+
+// A learned remote written by name reads back with its names and counts:
+// the frame, the pause and the repeat frame of each key as one signal.
+TEST(NamedWritersTest, FlipperAndLircKeepEveryName) {
+  const std::vector<uint16_t> power{281, 141, 18, 53, 18, 1250, 281, 70, 18};
+  const std::vector<uint16_t> mute{75, 19, 38};
+  std::vector<Transmission> keys(2);
+  keys[0].counts = power;
+  keys[0].name = "POWER";
+  keys[1].counts = mute;
+  keys[1].name = "vol+";
+  for (const std::string& text : {WriteFlipper(keys, 36000), WriteLirc(keys, 36000, "tv")}) {
+    SCOPED_TRACE(text);
+    const ReadResult result = ReadCapture(text, "remote", CaptureFormat::kAuto);
+    EXPECT_EQ(result.error, "");
+    ASSERT_EQ(result.signals.size(), 2u);
+    EXPECT_EQ(result.signals[0].name, "POWER");
+    EXPECT_EQ(
+        std::vector<uint16_t>(result.signals[0].counts.begin() + 1, result.signals[0].counts.end()),
+        power);
+    EXPECT_EQ(result.signals[1].name, "vol+");
+    EXPECT_EQ(result.signals[1].counts.size(), 1 + mute.size());
+  }
 }
 
 struct BadCase {
