@@ -1,6 +1,8 @@
 // Frames of no known coding: a pulse-distance or pulse-width frame of any
 // timing is read as its bits; anything else is "unknown" with the reason.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "remotes/readers.h"
@@ -49,6 +51,54 @@ std::string HexOfBits(const std::vector<bool>& bits) {
     hex += kHex[value];
   }
   return "0x" + hex;
+}
+
+// A pulse-distance frame of this many bits or more in whole bytes is read as
+// bytes, as air conditioners send their state.
+constexpr size_t kFewestBytesBits = 48;
+
+std::vector<uint8_t> BytesOf(const std::vector<bool>& bits) {
+  std::vector<uint8_t> bytes(bits.size() / 8, 0);
+  for (size_t i = 0; i < bytes.size() * 8; ++i) {
+    if (bits[i]) bytes[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
+  }
+  return bytes;
+}
+
+std::string BytesText(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  for (const uint8_t b : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    text += (text.empty() ? "" : " ") + std::string(hex);
+  }
+  return text;
+}
+
+// The common rules by which an air conditioner's last byte checks the
+// others; empty when it follows none of them.
+std::string ChecksumRule(const std::vector<uint8_t>& bytes) {
+  uint8_t sum = 0;
+  uint8_t exclusive = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    sum = static_cast<uint8_t>(sum + bytes[i]);
+    exclusive = static_cast<uint8_t>(exclusive ^ bytes[i]);
+  }
+  const uint8_t last = bytes.back();
+  if (last == sum) return "last byte is the sum of the others";
+  if (last == exclusive) return "last byte is the XOR of the others";
+  if (last == static_cast<uint8_t>(0 - sum)) return "last byte is 0 minus the sum of the others";
+  return {};
+}
+
+void AddBytes(Recognition& r, const std::vector<bool>& bits) {
+  if (bits.size() < kFewestBytesBits || bits.size() % 8 != 0) return;
+  const std::vector<uint8_t> bytes = BytesOf(bits);
+  r.fields.push_back(Field{"bytes", 0, 0, BytesText(bytes)});
+  r.fields.push_back(Field{"byte order", 0, 0, "as sent, first bit of each byte lowest"});
+  if (std::string rule = ChecksumRule(bytes); !rule.empty()) {
+    r.fields.push_back(Field{"checksum", 0, 0, std::move(rule)});
+  }
 }
 
 struct Body {
@@ -110,7 +160,10 @@ Recognition ReadGeneric(std::span<const double> d) {
   const auto mark_lengths = Lengths(body.marks);
   const auto space_lengths = Lengths(body.spaces);
   if (mark_lengths.size() == 1 && space_lengths.size() == 2) {
-    return Decoded("pulse distance", d, body, BitsOf(body.spaces, space_lengths[0].second), true);
+    const std::vector<bool> bits = BitsOf(body.spaces, space_lengths[0].second);
+    Recognition r = Decoded("pulse distance", d, body, bits, true);
+    AddBytes(r, bits);
+    return r;
   }
   // In pulse width the bits are the marks after each space: the first mark
   // (after a leader, the leader itself) carries none.

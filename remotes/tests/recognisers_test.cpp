@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "remotes/encoders.h"
@@ -142,6 +143,46 @@ TEST(RecogniseTest, GenericPulseDistanceGivesTheBitsFirstBitLowest) {
   EXPECT_EQ(r.fields[0].value, 32u);
   EXPECT_EQ(r.fields[1].hex, "0x80000001");
   EXPECT_EQ(r.roles[3], "one space");
+}
+
+// An air conditioner's frame: a leader, then bytes of state, first bit of
+// each lowest, and a last byte that checks them.
+std::vector<double> AirConditionerFrame(const std::vector<uint8_t>& bytes) {
+  std::vector<double> d{3500, 1750};
+  for (const uint8_t byte : bytes) {
+    for (int bit = 0; bit < 8; ++bit) {
+      d.push_back(480);
+      d.push_back((byte >> bit & 1) ? 1250 : 390);
+    }
+  }
+  d.push_back(480);
+  return d;
+}
+
+TEST(RecogniseTest, LongPulseDistanceFramesGiveTheirBytesAndChecksum) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* checksum;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{0x02, 0x20, 0xE0, 0x04, 0x00, 0x41, 0x47}, "last byte is the sum of the others"},
+           {{0xA1, 0x0F, 0x33, 0x5C, 0x00, 0x80, 0x41}, "last byte is the XOR of the others"},
+           {{0x14, 0x63, 0x00, 0x10, 0x10, 0x69}, "last byte is 0 minus the sum of the others"},
+           {{0x14, 0x63, 0x00, 0x10, 0x10, 0x68}, nullptr}}) {
+    const Recognition r = Recognise(AirConditionerFrame(c.bytes));
+    EXPECT_EQ(r.protocol, "pulse distance");
+    std::map<std::string, std::string> texts;
+    for (const Field& f : r.fields) texts[f.name] = f.hex;
+    std::string bytes;
+    for (const uint8_t b : c.bytes) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X", b);
+      bytes += (bytes.empty() ? "" : " ") + std::string(hex);
+    }
+    EXPECT_EQ(texts["bytes"], bytes);
+    EXPECT_EQ(texts["byte order"], "as sent, first bit of each byte lowest");
+    EXPECT_EQ(texts["checksum"], c.checksum ? c.checksum : "");
+  }
 }
 
 TEST(RecogniseTest, GenericPulseWidthWithoutLeader) {
