@@ -12,8 +12,7 @@ Capture ReadCapture(std::string_view text, std::string_view file_name,
     capture.error = listing.error;
     capture.source = listing.corrected ? "irdump" : "irdump-fixtol";
     capture.tolerance = listing.tolerance;
-    capture.received = ReceivedCounts(listing);
-    capture.stored = listing.stored;
+    capture.signals.push_back({"", ReceivedCounts(listing), listing.stored});
     return capture;
   }
   const formats::ReadResult replay =
@@ -21,8 +20,7 @@ Capture ReadCapture(std::string_view text, std::string_view file_name,
   capture.error = replay.error;
   capture.source = formats::NameOf(replay.format);
   for (const formats::Signal& signal : replay.signals) {
-    capture.received.insert(capture.received.end(), signal.counts.begin(), signal.counts.end());
+    capture.signals.push_back({signal.name, signal.counts, StoredByIrdump(signal.counts)});
   }
-  capture.stored = StoredByIrdump(capture.received);
   return capture;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/capture_writer.h"
+#include "irinfo/reports.h"
 
 namespace {
 
@@ -13,10 +14,17 @@ constexpr uint32_t kDefaultCarrierHz = 38'000;
 }  // namespace
 
 std::string ExportCapture(const Report& report, formats::CaptureFormat format) {
+  // Formats with comments say the coding with its fields.
+  std::vector<std::string> codings;
+  codings.reserve(report.transmissions.size());
+  for (const TransmissionInfo& t : report.transmissions)
+    codings.push_back(CodingText(t.recognition));
   std::vector<formats::Transmission> transmissions;
   transmissions.reserve(report.transmissions.size());
-  for (const TransmissionInfo& t : report.transmissions) {
-    transmissions.push_back({t.restart, t.counts, t.gap_after, t.recognition.protocol, {}});
+  for (size_t i = 0; i < codings.size(); ++i) {
+    const TransmissionInfo& t = report.transmissions[i];
+    transmissions.push_back(
+        {t.restart, t.counts, t.gap_after, codings[i], report.signals[t.signal].name});
   }
   return formats::WriteCapture(transmissions, kDefaultCarrierHz, format);
 }

@@ -42,7 +42,8 @@ std::string Fields(const remotes::Recognition& r) {
 std::string Transmission(const TransmissionInfo& t) {
   std::string durations;
   for (const double us : t.micros) durations += (durations.empty() ? "" : ", ") + Number(us);
-  std::string json = "{\"restart_value\": " + (t.restart ? std::to_string(*t.restart) : "null");
+  std::string json = "{\"signal\": " + std::to_string(t.signal);
+  json += ", \"restart_value\": " + (t.restart ? std::to_string(*t.restart) : "null");
   json += ", \"idle_us\": " + (t.restart ? Number(IdleMicros(*t.restart)) : "null");
   json += ", \"protocol\": " + Json(t.recognition.protocol);
   json += ", \"fields\": " + Fields(t.recognition);
@@ -61,7 +62,18 @@ std::string Token(const TokenInfo& token) {
   return "{\"index\": " + std::to_string(token.index) +
          ", \"count\": " + std::to_string(token.count) +
          ", \"time_us\": " + Number(MicrosecondsOfCount(token.count)) +
+         ", \"irdump_shows\": " + Json(IrdumpTimeText(token.count)) +
          ", \"extra\": " + (token.extra ? "true" : "false") + ", \"roles\": [" + roles + "]}";
+}
+
+// A signal with its own token table; its transmissions name it by its index.
+std::string Signal(const SignalInfo& signal) {
+  std::string json = "{\"name\": " + (signal.name.empty() ? "null" : Json(signal.name));
+  json += ", \"beyond_table\": " + std::to_string(signal.beyond_table) + ", \"tokens\": [";
+  for (size_t i = 0; i < signal.tokens.size(); ++i) {
+    json += std::string(i ? ",\n   " : "\n   ") + Token(signal.tokens[i]);
+  }
+  return json + "]}";
 }
 
 }  // namespace
@@ -73,9 +85,9 @@ std::string JsonReport(const Report& report) {
   for (size_t i = 0; i < report.transmissions.size(); ++i) {
     json += std::string(i ? ",\n  " : "\n  ") + Transmission(report.transmissions[i]);
   }
-  json += "],\n \"tokens\": [";
-  for (size_t i = 0; i < report.tokens.size(); ++i) {
-    json += std::string(i ? ",\n  " : "\n  ") + Token(report.tokens[i]);
+  json += "],\n \"signals\": [";
+  for (size_t i = 0; i < report.signals.size(); ++i) {
+    json += std::string(i ? ",\n  " : "\n  ") + Signal(report.signals[i]);
   }
-  return json + "],\n \"beyond_table\": " + std::to_string(report.beyond_table) + "}\n";
+  return json + "]}\n";
 }

@@ -70,25 +70,31 @@ std::vector<TransmissionInfo> Split(const std::vector<uint16_t>& received,
   return transmissions;
 }
 
-std::vector<TokenInfo> Tokens(const Capture& capture, const std::vector<std::string>& roles,
-                              size_t& beyond_table) {
+void AddRole(TokenInfo& token, const std::string& role) {
+  std::vector<std::string>& held = token.roles;
+  if (std::find(held.begin(), held.end(), role) == held.end()) held.push_back(role);
+}
+
+std::vector<TokenInfo> Tokens(const std::vector<uint16_t>& stored, int32_t tolerance,
+                              const std::vector<std::string>& roles, size_t& beyond_table) {
   const auto tables = std::make_unique<ProgramTables>();
-  const size_t n = std::min<size_t>(capture.stored.size(), kPulseTableSize);
-  beyond_table = capture.stored.size() - n;
-  std::copy_n(capture.stored.begin(), n, tables->PulseTable.begin());
+  const size_t n = std::min<size_t>(stored.size(), kPulseTableSize);
+  beyond_table = stored.size() - n;
+  std::copy_n(stored.begin(), n, tables->PulseTable.begin());
   tables->PulseCount = static_cast<int32_t>(n);
-  tables->Tolerance = capture.tolerance;
+  tables->Tolerance = tolerance;
   ClusterPulses(*tables);
   ClassifyPulses(*tables);
   std::vector<TokenInfo> tokens;
   for (int i = 0; i <= tables->TokenCount; ++i) {
     tokens.push_back({i, tables->TokenTable[i], i == tables->TokenCount, {}});
   }
+  // The entry past the last token holds the first duration, whatever the
+  // durations classified into it are.
+  if (n > 0 && !roles[0].empty()) AddRole(tokens.back(), roles[0]);
   for (size_t j = 0; j < n; ++j) {
     const size_t token = tables->TokenIndexTable[j];
-    if (token >= tokens.size() || roles[j].empty()) continue;
-    std::vector<std::string>& held = tokens[token].roles;
-    if (std::find(held.begin(), held.end(), roles[j]) == held.end()) held.push_back(roles[j]);
+    if (token < tokens.size() && !roles[j].empty()) AddRole(tokens[token], roles[j]);
   }
   return tokens;
 }
@@ -111,15 +117,19 @@ void MeasureSkew(TransmissionInfo& t) {
 }  // namespace
 
 Report Analyse(const Capture& capture, const std::string& file) {
-  Report report{file, capture.source, capture.tolerance, {}, {}, 0};
-  std::vector<std::string> roles(capture.received.size());
-  report.transmissions = Split(capture.received, roles);
-  for (TransmissionInfo& t : report.transmissions) {
-    if (t.recognition.protocol.empty()) t.recognition = remotes::Recognise(t.micros);
-    MeasureSkew(t);
-    for (size_t k = 0; k < t.recognition.roles.size(); ++k)
-      roles[t.first + k] = t.recognition.roles[k];
+  Report report{file, capture.source, capture.tolerance, {}, {}};
+  for (const CaptureSignal& signal : capture.signals) {
+    std::vector<std::string> roles(signal.received.size());
+    for (TransmissionInfo& t : Split(signal.received, roles)) {
+      t.signal = report.signals.size();
+      if (t.recognition.protocol.empty()) t.recognition = remotes::Recognise(t.micros);
+      MeasureSkew(t);
+      for (size_t k = 0; k < t.recognition.roles.size(); ++k)
+        roles[t.first + k] = t.recognition.roles[k];
+      report.transmissions.push_back(std::move(t));
+    }
+    SignalInfo& info = report.signals.emplace_back(SignalInfo{signal.name, {}, 0});
+    info.tokens = Tokens(signal.stored, capture.tolerance, roles, info.beyond_table);
   }
-  report.tokens = Tokens(capture, roles, report.beyond_table);
   return report;
 }

@@ -17,7 +17,8 @@
 inline constexpr double kGapMicros = 6000.0;
 
 struct TransmissionInfo {
-  size_t first = 0;                   // index of its first duration in the capture
+  size_t signal = 0;                  // index of its signal in Report::signals
+  size_t first = 0;                   // index of its first duration in the signal
   std::optional<uint16_t> restart;    // the restart value before it, if any
   std::vector<uint16_t> counts;       // as received
   std::vector<double> micros;         // the time of each count
@@ -38,16 +39,24 @@ struct TokenInfo {
   std::vector<std::string> roles;
 };
 
-struct Report {
-  std::string file;
-  std::string source;
-  int32_t tolerance = 0;
-  std::vector<TransmissionInfo> transmissions;
+// A signal with irdump's token table of it, as irdump makes it when it
+// captures the signal alone.
+struct SignalInfo {
+  std::string name;  // empty when the file names none
   std::vector<TokenInfo> tokens;
   size_t beyond_table = 0;  // durations past irdump's 10001 table entries
 };
 
-// Splits the capture into transmissions at restart values, between the
-// frames that the codings' rows claim and elsewhere at gaps, recognises each, and gives each token
-// of irdump's table for this capture the roles of the durations it holds.
+struct Report {
+  std::string file;
+  std::string source;
+  int32_t tolerance = 0;
+  std::vector<TransmissionInfo> transmissions;  // of all signals, in order
+  std::vector<SignalInfo> signals;
+};
+
+// Splits each signal of the capture into transmissions at restart values,
+// between the frames that the codings' rows claim and elsewhere at gaps,
+// recognises each, and gives each token of irdump's table for the signal the
+// roles of the durations it holds.
 Report Analyse(const Capture& capture, const std::string& file);

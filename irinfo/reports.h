@@ -13,3 +13,11 @@ std::string JsonReport(const Report& report);
 
 // A time as people read it: microseconds below 1 ms, else milliseconds.
 std::string TimeText(double micros);
+
+// The time of a count as irdump's token table shows it: "1.7 mS" for 56
+// counts (1788.8 us), one decimal kept and the rest dropped.
+std::string IrdumpTimeText(uint16_t count);
+
+// A recognised coding with its fields ("NEC: address 0x04, command 0x08"),
+// or "unknown: " and the reason.
+std::string CodingText(const remotes::Recognition& recognition);

@@ -2,11 +2,16 @@
 
 #include "formats/printable.h"
 #include "irinfo/reports.h"
+#include "screen/print/print_forms.h"
 
 namespace {
 
 constexpr size_t kDurationsPerLine = 12;
 constexpr uint8_t kLongestIdleUnits = 240;
+// irdump's token table shows a time in this print template, which keeps one
+// decimal and drops the rest, below 1000 us in uS and above 999 us in mS.
+constexpr char kIrdumpTimeField[] = "#####.#";
+constexpr double kIrdumpMicrosecondLimit = 1000.0;
 
 std::string Format(const char* format, double value) {
   char text[64];
@@ -20,7 +25,13 @@ std::string Hex(uint64_t value, int digits) {
   return text;
 }
 
-std::string FieldsText(const remotes::Recognition& r) {
+std::string Plural(size_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string CodingText(const remotes::Recognition& r) {
   if (r.protocol == "unknown") return "unknown: " + r.reason;
   std::string text = r.protocol;
   for (const remotes::Field& f : r.fields) {
@@ -35,6 +46,16 @@ std::string FieldsText(const remotes::Recognition& r) {
   }
   return text;
 }
+
+std::string IrdumpTimeText(uint16_t count) {
+  const double micros = MicrosecondsOfCount(count);
+  const bool below_limit = micros < kIrdumpMicrosecondLimit;
+  std::string text = FieldText(kIrdumpTimeField, below_limit ? micros : micros / 1000.0);
+  text.erase(0, text.find_first_not_of(' '));
+  return text + (below_limit ? " uS" : " mS");
+}
+
+namespace {
 
 std::string SourceText(const Report& report) {
   const std::string tolerance = "tolerance " + std::to_string(report.tolerance);
@@ -75,19 +96,46 @@ std::string DurationLines(const TransmissionInfo& t) {
   return text;
 }
 
-std::string TokenLines(const Report& report) {
-  std::string text = "Tokens of irdump's table:\n  token  count  time        role\n";
-  for (const TokenInfo& token : report.tokens) {
+// The table as irdump shows it, its times too: irdump cuts them to one
+// decimal where the transmissions above are rounded.
+std::string TokenLines(const SignalInfo& signal) {
+  std::string text = "Tokens of irdump's table";
+  if (!signal.name.empty()) text += " for " + formats::Printable(signal.name);
+  text += ":\n  token  count  irdump shows  role\n";
+  for (const TokenInfo& token : signal.tokens) {
     char row[64];
-    std::snprintf(row, sizeof row, "  %5d  %5u  %-10s  ", token.index,
-                  static_cast<unsigned>(token.count),
-                  TimeText(MicrosecondsOfCount(token.count)).c_str());
+    std::snprintf(row, sizeof row, "  %5d  %5u  %-12s  ", token.index,
+                  static_cast<unsigned>(token.count), IrdumpTimeText(token.count).c_str());
     std::string roles;
     for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + role;
     if (roles.empty()) roles = "(only in unrecognised transmissions)";
     text += row + roles + (token.extra ? " (the entry past the last token)" : "") + "\n";
   }
   return text;
+}
+
+std::string BeyondTableLine(const SignalInfo& signal) {
+  if (signal.beyond_table == 0) return {};
+  return "(" + std::to_string(signal.beyond_table) +
+         " durations past irdump's 10001 table entries are left out of the token table)\n";
+}
+
+// `first` and `end` count the transmissions from 0, the heading from 1.
+std::string SignalHeading(const SignalInfo& signal, size_t first, size_t end) {
+  std::string text = "\nSignal " + formats::Printable(signal.name) + ": ";
+  if (end == first) return text + "no transmission\n";
+  if (end == first + 1) return text + "transmission " + std::to_string(end) + "\n";
+  return text + "transmissions " + std::to_string(first + 1) + " to " + std::to_string(end) + "\n";
+}
+
+std::string TransmissionText(size_t number, const TransmissionInfo& t) {
+  return "\n" + Heading(number, t) + "\n  " + CodingText(t.recognition) + "\n" + SkewLine(t) +
+         DurationLines(t);
+}
+
+// Named signals each get a heading and a token table of their own.
+bool SignalsNamed(const Report& report) {
+  return !report.signals.empty() && !report.signals.front().name.empty();
 }
 
 }  // namespace
@@ -98,17 +146,25 @@ std::string TimeText(double micros) {
 }
 
 std::string TextReport(const Report& report) {
-  std::string text = formats::Printable(report.file) + ": " + SourceText(report) + ", " +
-                     std::to_string(report.transmissions.size()) + " transmission" +
-                     (report.transmissions.size() == 1 ? "" : "s") + "\n";
-  if (report.beyond_table > 0) {
-    text += "(" + std::to_string(report.beyond_table) +
-            " durations past irdump's 10001 table entries are left out of the token table)\n";
+  const bool named = SignalsNamed(report);
+  std::string text = formats::Printable(report.file) + ": " + SourceText(report) + ", ";
+  if (named) text += Plural(report.signals.size(), "signal") + ", ";
+  text += Plural(report.transmissions.size(), "transmission") + "\n";
+  if (!named) {
+    for (const SignalInfo& signal : report.signals) text += BeyondTableLine(signal);
   }
-  for (size_t i = 0; i < report.transmissions.size(); ++i) {
-    const TransmissionInfo& t = report.transmissions[i];
-    text += "\n" + Heading(i + 1, t) + "\n  " + FieldsText(t.recognition) + "\n" + SkewLine(t) +
-            DurationLines(t);
+  // The transmissions come signal by signal.
+  size_t next = 0;
+  for (size_t s = 0; s < report.signals.size(); ++s) {
+    size_t end = next;
+    while (end < report.transmissions.size() && report.transmissions[end].signal == s) ++end;
+    if (named)
+      text += SignalHeading(report.signals[s], next, end) + BeyondTableLine(report.signals[s]);
+    for (; next < end; ++next) text += TransmissionText(next + 1, report.transmissions[next]);
+    if (named) text += "\n" + TokenLines(report.signals[s]);
   }
-  return text + "\n" + TokenLines(report);
+  if (!named) {
+    for (const SignalInfo& signal : report.signals) text += "\n" + TokenLines(signal);
+  }
+  return text;
 }

@@ -22,8 +22,7 @@ Report Example() {
   }
   Capture capture;
   capture.source = "counts";
-  capture.received = received;
-  capture.stored = received;
+  capture.signals.push_back({"", received, received});
   return Analyse(capture, "cap");
 }
 
@@ -73,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExportTest, FormsAsOtherToolsWriteThem) {
   Capture capture;
-  capture.received = {0xFFF0, 281, 141, 18};
-  capture.stored = capture.received;
+  capture.signals.push_back({"", {0xFFF0, 281, 141, 18}, {0xFFF0, 281, 141, 18}});
   const Report report = Analyse(capture, "cap");
   EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kSigned), "-1966080\n+8989 -4509 +573\n");
   EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPulse),
@@ -86,7 +84,14 @@ TEST(ExportTest, FormsAsOtherToolsWriteThem) {
   EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPronto),
             "0000 006D 0002 0000 0156 00AB 0016 0EDB\n");
   EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kCArray),
-            "uint16_t rawData[3] = {8989, 4509, 573};  // unknown\n");
+            "uint16_t rawData[3] = {8989, 4509, 573};  // unknown: 3 durations: a frame of 8 bits "
+            "or more has an odd number of at least 17\n");
+}
+
+TEST(ExportTest, TheCArraysCommentSaysTheCodingWithItsFields) {
+  const std::string text = ExportCapture(Example(), formats::CaptureFormat::kCArray);
+  EXPECT_NE(text.find("};  // NEC: address 0x04, command 0x08\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("};  // SIRC15: address 0x9A, command 0x21\n"), std::string::npos) << text;
 }
 
 }  // namespace

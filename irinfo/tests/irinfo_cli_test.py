@@ -63,9 +63,26 @@ class IrinfoTest(unittest.TestCase):
                          ('NEC extended', {'address': 0x1234, 'command': 0x56}))
         self.assertEqual(second['protocol'], 'unknown')
         self.assertTrue(second['reason'])
-        roles = {role for token in report['tokens'] for role in token['roles']}
+        roles = {role for signal in report['signals'] for token in signal['tokens']
+                 for role in token['roles']}
         self.assertTrue({'leader mark', 'leader space', 'bit mark', 'zero space', 'one space',
                          'restart value'} <= roles, roles)
+
+    def test_each_named_signal_has_its_transmissions_and_its_own_token_table(self):
+        text = self.run_irinfo(self.file).stdout.decode()
+        self.assertIn(', 2 signals, 2 transmissions\n', text)
+        power = text[text.index('\nSignal Power: transmission 1\n'):text.index('\nSignal Odd:')]
+        self.assertIn('\nTransmission 1: ', power)
+        table = power[power.index("Tokens of irdump's table for Power:\n"):]
+        # Every duration of Power is recognised, the entry past the last
+        # token holds its restart value.
+        self.assertNotIn('unrecognised', table)
+        self.assertRegex(table, r'\n +\d+ +65522 +2096\.7 mS +restart value \(the entry past')
+        self.assertIn('\nSignal Odd: transmission 2\n', text)
+        self.assertIn("Tokens of irdump's table for Odd:\n", text)
+        report = json.loads(self.run_irinfo('--json', self.file).stdout)
+        self.assertEqual([s['name'] for s in report['signals']], ['Power', 'Odd'])
+        self.assertEqual([t['signal'] for t in report['transmissions']], [0, 1])
 
     def test_the_tolerance_makes_the_token_table(self):
         tokens = {}
@@ -74,7 +91,7 @@ class IrinfoTest(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             report = json.loads(result.stdout)
             self.assertEqual(report['tolerance'], int(tolerance))
-            tokens[tolerance] = len(report['tokens'])
+            tokens[tolerance] = sum(len(signal['tokens']) for signal in report['signals'])
         self.assertGreater(tokens['1'], tokens['6'])
         self.assertGreater(tokens['6'], tokens['40'])
 

@@ -10,8 +10,7 @@ namespace {
 Capture CaptureOf(std::vector<uint16_t> received) {
   Capture capture;
   capture.source = "counts";
-  capture.received = std::move(received);
-  capture.stored = capture.received;
+  capture.signals.push_back({"", received, received});
   return capture;
 }
 
@@ -86,7 +85,7 @@ TEST(ReportTest, EachTokenOfIrdumpsTableGetsTheRolesOfItsDurations) {
       {{0xFFF0}, CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kNec, 0x04, 0x08}))}));
   const Report report = Analyse(capture, "cap");
   std::vector<std::pair<uint16_t, std::vector<std::string>>> tokens;
-  for (const TokenInfo& t : report.tokens) tokens.emplace_back(t.count, t.roles);
+  for (const TokenInfo& t : report.signals.at(0).tokens) tokens.emplace_back(t.count, t.roles);
   // Bit marks of 19 and zero spaces of 17 counts fall into one token.
   EXPECT_EQ(tokens, (std::vector<std::pair<uint16_t, std::vector<std::string>>>{
                         {18, {"bit mark", "zero space"}},
@@ -94,13 +93,13 @@ TEST(ReportTest, EachTokenOfIrdumpsTableGetsTheRolesOfItsDurations) {
                         {140, {"leader space"}},
                         {282, {"leader mark"}},
                         {0xFFF0, {"restart value"}}}));
-  EXPECT_TRUE(report.tokens.back().extra);
+  EXPECT_TRUE(report.signals[0].tokens.back().extra);
 }
 
 TEST(ReportTest, DurationsBeyondIrdumpsTableAreCounted) {
   std::vector<uint16_t> received{0xFFF0};
   received.resize(10005, 20);
-  EXPECT_EQ(Analyse(CaptureOf(received), "cap").beyond_table, 4u);
+  EXPECT_EQ(Analyse(CaptureOf(received), "cap").signals.at(0).beyond_table, 4u);
 }
 
 }  // namespace
