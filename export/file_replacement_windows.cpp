@@ -14,6 +14,7 @@
 
 #include "export/file_replacement.h"
 #include "export/replacement_steps.h"
+#include "protocol/wide_text_windows.h"
 
 namespace {
 
@@ -38,19 +39,9 @@ class UniqueHandle {
   HANDLE handle_;
 };
 
-// The program's names are UTF-8.
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
 // The full path: replacing a file needs one.
 fs::path FullPath(const std::string& path) {
-  const std::wstring wide = Widen(path);
+  const std::wstring wide = WideFromUtf8(path);
   const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return wide;
   std::wstring full(needed, L'\0');

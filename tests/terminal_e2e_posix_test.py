@@ -2,6 +2,7 @@
 pseudo-terminal playing the measuring microcontroller."""
 
 import os
+import re
 import unittest
 
 from irdump_e2e import (CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, OPEN_FAILED, PORT_PROMPT,
@@ -84,8 +85,10 @@ class Prompts(OnTheTerminal, unittest.TestCase):
             errors = os.path.join(run.workdir, "errors.txt")
             wait_until(lambda: os.path.getsize(errors) > 0, what="the reason")
             with open(errors) as f:
-                self.assertEqual(f.read(), "irdump: COM7 (%s, a link to /nonexistent/ttyUSB9): "
-                                 "No such file or directory\n" % run.micro.link)
+                # The ports there are follow: the port link and any device by identity.
+                self.assertRegex(f.read(), r"^irdump: COM7 \(%s, a link to /nonexistent/ttyUSB9\): "
+                                 r"No such file or directory; the ports there are: .*"
+                                 r"COM7 \(/nonexistent/ttyUSB9\)" % re.escape(run.micro.link))
 
     def test_irdump_refuses_a_tolerance_the_clustering_cannot_use(self):
         with self.start("irdump") as run:

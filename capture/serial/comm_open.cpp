@@ -40,7 +40,8 @@ std::string WithRemedy(CommDriver& driver) {
   const uint32_t error = driver.LastError();
   std::string reason = driver.ErrorText(error);
   if (error == kFileNotFound || error == kPathNotFound) {
-    reason += " (no such port: the Device Manager lists them under \"Ports (COM & LPT)\")";
+    reason += " (no such port: the Device Manager lists them under \"Ports (COM & LPT)\"); " +
+              KnownPortsText(driver.KnownPorts());
   } else if (error == kAccessDenied) {
     reason += " (another program has it open)";
   }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "capture/serial/known_ports.h"
 #include "capture/serial/port_settings.h"
 
 // The steps that open a port on the Windows serial driver, kept apart from
@@ -69,6 +71,8 @@ class CommDriver {
   virtual bool SetTimeouts(const CommTimeouts& timeouts) = 0;
   virtual bool GetLine(CommLine& line) = 0;
   virtual bool SetLine(const CommLine& line) = 0;
+  // The ports that the system's serial device map lists.
+  virtual std::vector<KnownPort> KnownPorts() = 0;
   // Discards what the driver holds in both queues.
   virtual void Purge() = 0;
   virtual void Close() = 0;

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "capture/serial/known_ports.h"
 #include "capture/serial/port_settings.h"
 #include "capture/serial/serial_calls_posix.h"
 #include "capture/serial/serial_port.h"
@@ -140,6 +141,8 @@ std::string WithRemedy(int error) {
         "then log in again";
   } else if (error == EBUSY) {
     reason += " (another program has it open)";
+  } else if (error == ENOENT) {
+    reason += "; " + KnownPortsText(KnownUserPorts());
   }
   return reason;
 }

@@ -10,13 +10,16 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "capture/serial/comm_open.h"
 #include "capture/serial/port_settings.h"
 #include "capture/serial/serial_port.h"
 #include "protocol/line_protocol.h"
+#include "protocol/wide_text_windows.h"
 
 namespace {
 
@@ -52,17 +55,45 @@ class Win32CommDriver final : public CommDriver {
   uint32_t LastError() override { return GetLastError(); }
 
   std::string ErrorText(uint32_t error) override {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message =
+        length > 0 ? Utf8FromWide({text, length}) : "error " + std::to_string(error);
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.')) {
       message.pop_back();
     }
     return message;
+  }
+
+  // Each value of the serial device map names a device; its data is the
+  // port's name.
+  std::vector<KnownPort> KnownPorts() override {
+    std::vector<KnownPort> ports;
+    HKEY map = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &map) !=
+        ERROR_SUCCESS) {
+      return ports;
+    }
+    for (DWORD index = 0;; ++index) {
+      wchar_t device[256];
+      wchar_t name[256];
+      DWORD device_length = std::size(device);
+      DWORD name_bytes = sizeof name - sizeof(wchar_t);
+      DWORD type = 0;
+      const LSTATUS status = RegEnumValueW(map, index, device, &device_length, nullptr, &type,
+                                           reinterpret_cast<BYTE*>(name), &name_bytes);
+      if (status == ERROR_MORE_DATA) continue;
+      if (status != ERROR_SUCCESS) break;
+      if (type != REG_SZ) continue;
+      name[name_bytes / sizeof(wchar_t)] = L'\0';
+      ports.push_back({Utf8FromWide(name), Utf8FromWide({device, device_length})});
+    }
+    RegCloseKey(map);
+    return ports;
   }
 
   bool Open(const std::string& device_name) override {

@@ -48,7 +48,7 @@ class FolderRun(Run):
 
     @property
     def program_dir(self):
-        return os.path.join(self.workdir, self.folder)
+        return os.path.normpath(os.path.join(self.workdir, self.folder))
 
     @property
     def table_file(self):

@@ -12,6 +12,7 @@ first process's standard output, so a pipe would never end.
 """
 
 import os
+import re
 import shutil
 import subprocess
 
@@ -134,6 +135,12 @@ class WineProgram(ProgramWindow):
         """What the program wrote to its standard output and error so far."""
         with open(self.log_path, errors="replace") as log:
             return log.read()
+
+    def printed_lines(self):
+        """What the program wrote to its standard output, paths of drive Z:
+        as the Linux paths they are."""
+        return [re.sub(r"Z:(\\[^ ]*)", lambda m: m.group(1).replace("\\", "/"), line)
+                for line in self.output().splitlines()]
 
     def close(self):
         super().close()

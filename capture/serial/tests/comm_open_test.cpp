@@ -45,6 +45,7 @@ class RecordingDriver : public CommDriver {
     written_line = set;
     return Call("SetLine");
   }
+  std::vector<KnownPort> KnownPorts() override { return {{"COM4", "\\Device\\Serial3"}}; }
   void Purge() override { calls.push_back("Purge"); }
   void Close() override { calls.push_back("Close"); }
 
@@ -166,7 +167,9 @@ TEST(OpenCommTest, ADeviceThatDoesNotOpenIsNotClosedAndGetsARemedy) {
     const char* failure;
   };
   const Case cases[] = {
-      {2, "error 2 (no such port: the Device Manager lists them under \"Ports (COM & LPT)\")"},
+      {2,
+       "error 2 (no such port: the Device Manager lists them under \"Ports (COM & LPT)\"); the "
+       "ports there are: COM4 (\\Device\\Serial3)"},
       {5, "error 5 (another program has it open)"},
       {31, "error 31"},
   };

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/serial/known_ports.h"
+
 namespace {
 
 constexpr char kSpec[] = "COM7:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME";
@@ -225,7 +227,8 @@ TEST_F(SerialCallsTest, AFailedOpenSaysWhyAndWhatHelps) {
       {"no permission", [](FakeDevice& d) { d.open_error = EACCES; },
        "Permission denied; to use serial ports, join the dialout group: sudo adduser $USER "
        "dialout, then log in again"},
-      {"no device", [](FakeDevice& d) { d.open_error = ENOENT; }, "No such file or directory"},
+      {"no device", [](FakeDevice& d) { d.open_error = ENOENT; },
+       "No such file or directory; " + KnownPortsText(KnownUserPorts())},
       {"opened exclusively elsewhere", [](FakeDevice& d) { d.open_error = EBUSY; },
        "Device or resource busy (another program has it open)"},
       {"no terminal", [](FakeDevice& d) { d.terminal = false; }, "not a serial port"},
