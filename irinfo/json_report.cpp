@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "irinfo/arduino_value.h"
 #include "irinfo/reports.h"
 
 namespace {
@@ -48,6 +49,9 @@ std::string Transmission(const TransmissionInfo& t) {
   json += ", \"protocol\": " + Json(t.recognition.protocol);
   json += ", \"fields\": " + Fields(t.recognition);
   json += ", \"reason\": " + (t.recognition.reason.empty() ? "null" : Json(t.recognition.reason));
+  // IRremote's Raw-Data, the first bit received lowest.
+  const std::optional<uint32_t> raw = IrremoteRawData(t.recognition);
+  json += ", \"irremote_raw_data\": " + (raw ? Json(Hex32(*raw)) : "null");
   json +=
       ", \"gap_after_us\": " + (t.gap_after ? Number(MicrosecondsOfCount(*t.gap_after)) : "null");
   json += ", \"mark_skew_us\": " + (t.mark_skew ? Number(*t.mark_skew) : "null");

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "formats/printable.h"
+#include "irinfo/arduino_value.h"
 #include "irinfo/reports.h"
 #include "screen/print/print_forms.h"
 
@@ -79,6 +80,15 @@ std::string Heading(size_t number, const TransmissionInfo& t) {
   return text;
 }
 
+// The value as the Arduino library prints it, with its bit order.
+std::string ArduinoLine(const TransmissionInfo& t) {
+  const std::optional<uint32_t> raw = IrremoteRawData(t.recognition);
+  if (!raw) return {};
+  return "  Arduino IRremote: Raw-Data=" + Hex32(*raw) +
+         " (32 bits, the first received lowest; before IRremote 3.0: " + Hex32(ReversedBits(*raw)) +
+         ", the first received highest)\n";
+}
+
 std::string SkewLine(const TransmissionInfo& t) {
   if (!t.mark_skew) return {};
   std::string text = "  against the nominal lengths: marks " + Format("%+.0f us", *t.mark_skew);
@@ -129,8 +139,8 @@ std::string SignalHeading(const SignalInfo& signal, size_t first, size_t end) {
 }
 
 std::string TransmissionText(size_t number, const TransmissionInfo& t) {
-  return "\n" + Heading(number, t) + "\n  " + CodingText(t.recognition) + "\n" + SkewLine(t) +
-         DurationLines(t);
+  return "\n" + Heading(number, t) + "\n  " + CodingText(t.recognition) + "\n" + ArduinoLine(t) +
+         SkewLine(t) + DurationLines(t);
 }
 
 // Named signals each get a heading and a token table of their own.

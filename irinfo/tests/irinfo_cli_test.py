@@ -48,7 +48,9 @@ class IrinfoTest(unittest.TestCase):
         result = self.run_irinfo(self.file)
         self.assertEqual(result.returncode, 0, result.stderr)
         text = result.stdout.decode()
-        self.assertIn('\n  NEC extended: address 0x1234, command 0x56\n', text)
+        self.assertIn('\n  NEC extended: address 0x1234, command 0x56\n'
+                      '  Arduino IRremote: Raw-Data=0xA9561234 (32 bits, the first received lowest;'
+                      ' before IRremote 3.0: 0x2C486A95, the first received highest)\n', text)
         self.assertIn('\n  unknown: 9 durations: a frame of 8 bits or more has an odd number of '
                       'at least 17\n', text)
         self.assertIn('leader mark', text)
