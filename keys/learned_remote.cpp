@@ -124,8 +124,8 @@ std::string RemoteError(const LearnedRemote& remote) {
       return "two keys have the symbol KEY_" + KeySymbol(key.name);
     }
   }
-  if (remote.repeat_gap == 0) {
-    return "the repeat gap is 0";
+  if (remote.repeat_gap == 0 || remote.repeat_gap > kLongestRepeatGap) {
+    return "the repeat gap is " + std::to_string(remote.repeat_gap) + " counts, not 1 to 32767";
   }
   return {};
 }

@@ -18,9 +18,12 @@ inline constexpr int kMaxTokens = 16;
 inline constexpr int kMaxKeys = 79;
 // The longest frame: its length is one byte.
 inline constexpr int kMaxFrameLength = 255;
+// The longest repeat gap, about a second: the decoder times it with
+// Timer1's 16 bits, which count 16 us at 16 MHz.
+inline constexpr uint16_t kLongestRepeatGap = 32767;
 // What the decoder takes off every mark and adds to every space before it
 // compares: receiver modules lengthen marks at the cost of spaces.
-inline constexpr uint8_t kDefaultMarkStretch = 3;
+inline constexpr uint8_t kDefaultMarkStretch = 4;
 
 // The durations a token stands for, both ends included, in timer counts.
 struct TokenRange {
@@ -51,7 +54,8 @@ struct LearnedRemote {
   std::vector<TokenRange> tokens;  // ascending, at most kMaxTokens
   std::vector<LearnedKey> keys;    // the key's index is its place here
   // The longest time from the end of one frame of a held key to the end of
-  // the next; no frame within it means the key was released.
+  // the next, 1 to kLongestRepeatGap; no frame within it means the key was
+  // released.
   uint16_t repeat_gap = 0;
   uint8_t mark_stretch = kDefaultMarkStretch;
   bool operator==(const LearnedRemote&) const = default;

@@ -85,7 +85,7 @@ TEST(KeysFiles, BothFilesCarryTheSameTablesAndSymbols) {
       header.starts_with("/* ir_keys.h: irdump key table, format 1, written by irlearn 1.0\n"));
   for (const char* line :
        {".equ KEY_POWER = 0\n", ".equ KEY_VOL_ = 1\n", ".equ IR_REPEAT_GAP = 3500\n",
-        ".equ IR_MARK_STRETCH = 3\n", ".equ IR_TOKEN_COUNT = 4\n"}) {
+        ".equ IR_MARK_STRETCH = 4\n", ".equ IR_TOKEN_COUNT = 4\n"}) {
     EXPECT_NE(include.find(line), std::string::npos) << line;
   }
   for (const char* line : {"#define IR_KEY_POWER 0\n", "#define IR_KEY_VOL_ 1\n",
@@ -141,7 +141,10 @@ TEST(RemoteError, NamesWhatMakesARemoteUnfit) {
        "key vol+: its alternate frame is longer than 255 durations"},
       {"ignored past the end", [](LearnedRemote& r) { r.keys[0].ignored = {5}; },
        "key Power: ignored position 5 is past its frames"},
-      {"no gap", [](LearnedRemote& r) { r.repeat_gap = 0; }, "the repeat gap is 0"},
+      {"no gap", [](LearnedRemote& r) { r.repeat_gap = 0; },
+       "the repeat gap is 0 counts, not 1 to 32767"},
+      {"gap too long", [](LearnedRemote& r) { r.repeat_gap = 32768; },
+       "the repeat gap is 32768 counts, not 1 to 32767"},
   };
   for (const Case& c : cases) {
     LearnedRemote remote = SmallRemote();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "keys/learned_remote.h"
+#include "remotes/timings.h"
+
+using remotes::Nanos;
+
+// Remotes made by the encoders, each with all its keys, as a user's remotes
+// send them.
+struct RemoteKey {
+  std::string name;
+  // The key's frame, for each state of a toggle bit (the same twice when the
+  // coding has none); presses alternate between them.
+  std::vector<Nanos> frames[2];
+};
+
+struct TestRemote {
+  std::string name;
+  std::vector<RemoteKey> keys;
+  std::vector<Nanos> repeat;  // sent while a key is held; empty: the frame again
+  Nanos period{};             // from a frame's start to the next one's while held
+  int frames_per_press = 1;   // SIRC sends every press three times
+  bool holdable = true;
+};
+
+// NEC (44 keys, repeat frames), Samsung32, RC5 and RC6 (toggle bit), SIRC 12
+// and 20 (three frames a press; the SIRC 20 keys begin as the SIRC 12 keys
+// do), a long pulse-distance air-conditioner frame and a coding that no
+// recogniser knows.
+std::vector<TestRemote> TestRemotes();
+
+// What learning the remote from its nominal timings gives: one token table
+// from irdump's clustering of every duration, each key's frame from its first
+// press, the positions where its second press differs (or, when the lengths
+// differ, that press as the alternate frame), the repeat frame, and half a
+// period more than the period as the repeat gap.
+keys::LearnedRemote Learn(const TestRemote& remote);
+
+// The count of 32 us nearest to a time.
+uint16_t CountOf(Nanos time);
