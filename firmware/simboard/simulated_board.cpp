@@ -11,22 +11,48 @@
 
 extern "C" {
 #include <avr_ioport.h>
+#include <avr_timer.h>
 #include <avr_uart.h>
 #include <sim_avr.h>
 #include <sim_hex.h>
+#include <sim_interrupts.h>
+#include <sim_io.h>
 }
 
 #include "protocol/line_protocol.h"
 
-namespace {
+// simavr's chip with what the board adds to it: the receiver that drives
+// ICP1, the end of the present run, and the corrections of simavr's timing.
+struct SimAvr {
+  avr_t* avr = nullptr;
+  avr_irq_t* receiver = nullptr;
+  uint64_t run_end = 0;
+  avr_uart_t* uart = nullptr;
+  // On the ATmega8 UCSRC shares its address with UBRRH: the last values
+  // written there with URSEL set (UCSRC) and clear (UBRRH).
+  uint8_t shared_ucsrc = 0x86;
+  uint8_t shared_ubrrh = 0;
+  avr_timer_t* timer1 = nullptr;
+  avr_io_write_t timer_flags_write = nullptr;
+  void* timer_flags_param = nullptr;
+  // Timer 1's TEMP register, which the chip shares between the high bytes of
+  // its 16-bit registers.
+  uint8_t timer_temp = 0;
+  ~SimAvr() {
+    if (avr) {
+      avr_terminate(avr);
+      std::free(avr);
+    }
+  }
+};
 
-// simavr would otherwise wait in real time while the firmware sleeps.
-void NoWait(avr_t*, avr_cycle_count_t) {}
+namespace {
 
 // simavr's notes on the chip models it builds are not for our users.
 void Quiet(avr_t*, int, const char*, va_list) {}
 
-// A cycle timer that only ends a sleep at the cycle that RunUntil aims for.
+// A cycle timer at the end of a run, so that simavr runs no batch of
+// instructions past it.
 avr_cycle_count_t WakeUp(avr_t*, avr_cycle_count_t, void*) { return 0; }
 
 // simavr prints notes on some chip models to standard output while it builds
@@ -47,22 +73,130 @@ avr_t* MakeQuietly(const std::string& mcu) {
   return avr;
 }
 
+SimAvr* BoardOf(avr_t* avr) { return static_cast<SimAvr*>(avr->custom.data); }
+
+// simavr sleeps up to its next timer, even past the one that ends the run;
+// the sleep ends at the end of the run instead, where a pin may change.
+// (simavr adds 1 + how_long to the cycle after this call; there is no real
+// time to wait for.)
+void SleepToRunEnd(avr_t* avr, avr_cycle_count_t how_long) {
+  const uint64_t wake = std::max(BoardOf(avr)->run_end, avr->cycle + 1);
+  if (avr->cycle + 1 + how_long > wake) avr->cycle = wake - 1 - how_long;
+}
+
+template <typename Module>
+Module* FindModule(avr_t* avr, std::string_view kind, char name) {
+  for (avr_io_t* io = avr->io_port; io; io = io->next) {
+    if (io->kind && io->kind == kind && reinterpret_cast<Module*>(io)->name == name) {
+      return reinterpret_cast<Module*>(io);
+    }
+  }
+  return nullptr;
+}
+
+uint8_t DataByte(avr_t* avr, avr_io_addr_t address) { return address ? avr->data[address] : 0; }
+
+// simavr counts 11 bits a byte on the ATmega328P (a parity bit that 8N1
+// has not) and 8 on the ATmega8 (it reads UBRRH as UCSRC): the UART sends
+// here at the rate of the line that its registers set, one start bit, the
+// data bits, the parity bit if any and the stop bits.
+void PaceUart(avr_irq_t* irq, uint32_t value, void* param) {
+  auto* sim = static_cast<SimAvr*>(param);
+  avr_t* avr = sim->avr;
+  avr_uart_t* uart = sim->uart;
+  const bool shared = uart->r_ucsrc == uart->ubrrh.reg;
+  if (shared && irq == avr_iomem_getirq(avr, uart->r_ucsrc, nullptr, AVR_IOMEM_IRQ_ALL)) {
+    ((value & 0x80) ? sim->shared_ucsrc : sim->shared_ubrrh) = static_cast<uint8_t>(value);
+  }
+  const uint8_t ucsrc = shared ? sim->shared_ucsrc : DataByte(avr, uart->r_ucsrc);
+  const uint8_t ubrrh = shared ? sim->shared_ubrrh : DataByte(avr, uart->ubrrh.reg);
+  const uint32_t ubrr = DataByte(avr, uart->ubrrl.reg) | (ubrrh & 0x0F) << 8;
+  const uint32_t size_bits = (ucsrc >> 1 & 3) | (avr_regbit_get(avr, uart->ucsz2) << 2);
+  const uint32_t data_bits = size_bits >= 4 ? (size_bits == 7 ? 9 : 8) : 5 + size_bits;
+  const uint32_t parity_bits = (ucsrc >> 5 & 1);
+  const uint32_t stop_bits = 1 + (ucsrc >> 3 & 1);
+  const uint32_t cycles_per_bit = (avr_regbit_get(avr, uart->u2x) ? 8 : 16) * (ubrr + 1);
+  uart->cycles_per_byte = cycles_per_bit * (1 + data_bits + parity_bits + stop_bits);
+}
+
+void WatchUartRegisters(SimAvr& sim) {
+  sim.uart = FindModule<avr_uart_t>(sim.avr, "uart", '0');
+  if (!sim.uart) return;
+  const avr_uart_t& uart = *sim.uart;
+  const std::array<uint32_t, 5> registers{uart.r_ucsra, uart.r_ucsrc, uart.ubrrl.reg,
+                                          uart.ubrrh.reg, uart.ucsz2.reg};
+  for (const uint32_t address : registers) {
+    if (address) {
+      avr_irq_register_notify(avr_iomem_getirq(sim.avr, static_cast<avr_io_addr_t>(address),
+                                               nullptr, AVR_IOMEM_IRQ_ALL),
+                              PaceUart, &sim);
+    }
+  }
+}
+
+// simavr loses a pending overflow flag of timer 1 when the firmware clears
+// another flag of the same register; the chip keeps it. Whatever simavr
+// drops here without a 1 written to it is raised again.
+void WriteTimerFlags(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param) {
+  auto* sim = static_cast<SimAvr*>(param);
+  avr_int_vector_t& overflow = sim->timer1->overflow;
+  const bool pending = avr_regbit_get(avr, overflow.raised) != 0;
+  sim->timer_flags_write(avr, address, value, sim->timer_flags_param);
+  const bool cleared = (value >> overflow.raised.bit & 1) != 0;
+  if (pending && !cleared &&
+      (!avr_regbit_get(avr, overflow.raised) || !avr_is_interrupt_pending(avr, &overflow))) {
+    avr_raise_interrupt(avr, &overflow);
+  }
+}
+
+void KeepTimerOverflows(SimAvr& sim) {
+  sim.timer1 = FindModule<avr_timer_t>(sim.avr, "timer", '1');
+  if (!sim.timer1) return;
+  auto& handler = sim.avr->io[AVR_DATA_TO_IO(sim.timer1->overflow.raised.reg)].w;
+  sim.timer_flags_write = handler.c;
+  sim.timer_flags_param = handler.param;
+  handler.c = WriteTimerFlags;
+  handler.param = &sim;
+}
+
+// The chip reads a 16-bit register of timer 1 low byte first: that read
+// latches the high byte into TEMP, and reading the high byte gives TEMP; a
+// write to a high byte goes to TEMP too. simavr reads and writes each byte
+// as it stands, so a wrong order would go unseen.
+uint8_t ReadCaptureLow(avr_t* avr, avr_io_addr_t address, void* param) {
+  auto* sim = static_cast<SimAvr*>(param);
+  sim->timer_temp = avr->data[sim->timer1->r_icrh];
+  return avr->data[address];
+}
+
+uint8_t ReadCaptureHigh(avr_t*, avr_io_addr_t, void* param) {
+  return static_cast<SimAvr*>(param)->timer_temp;
+}
+
+void WriteHighByte(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param) {
+  static_cast<SimAvr*>(param)->timer_temp = value;
+  avr->data[address] = value;
+}
+
+void ShareTimerTemp(SimAvr& sim) {
+  avr_timer_t* timer = sim.timer1;
+  if (!timer || !timer->r_icrh) return;
+  auto& low = sim.avr->io[AVR_DATA_TO_IO(timer->r_icr)].r;
+  auto& high = sim.avr->io[AVR_DATA_TO_IO(timer->r_icrh)].r;
+  if (low.c || high.c) return;
+  low = {&sim, ReadCaptureLow};
+  high = {&sim, ReadCaptureHigh};
+  for (const avr_timer_comp_t& comp : timer->comp) {
+    auto& write = sim.avr->io[AVR_DATA_TO_IO(comp.r_ocrh)].w;
+    if (comp.r_ocrh && !write.c) write = {&sim, WriteHighByte};
+  }
+}
+
 uint64_t CyclesOfCounts(const SimulatedBoard& board, int64_t counts) {
   return static_cast<uint64_t>(counts) * kNanosecondsPerCount * board.frequency() / 1'000'000'000;
 }
 
 }  // namespace
-
-struct SimAvr {
-  avr_t* avr = nullptr;
-  avr_irq_t* receiver = nullptr;
-  ~SimAvr() {
-    if (avr) {
-      avr_terminate(avr);
-      std::free(avr);
-    }
-  }
-};
 
 std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const BoardTarget& target,
                                                      const std::string& hex_file,
@@ -75,7 +209,8 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const BoardTarget& target,
     return nullptr;
   }
   sim->avr->frequency = target.frequency;
-  sim->avr->sleep = NoWait;
+  sim->avr->custom.data = sim.get();
+  sim->avr->sleep = SleepToRunEnd;
   sim->avr->log = 0;
 
   ihex_chunk_p chunks = nullptr;
@@ -94,6 +229,9 @@ std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const BoardTarget& target,
   flags &= ~AVR_UART_FLAG_STDIO;
   avr_ioctl(sim->avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
   sim->receiver = avr_io_getirq(sim->avr, AVR_IOCTL_IOPORT_GETIRQ('B'), 0);
+  WatchUartRegisters(*sim);
+  KeepTimerOverflows(*sim);
+  ShareTimerTemp(*sim);
 
   std::unique_ptr<SimulatedBoard> board(new SimulatedBoard(std::move(sim), target.frequency));
   avr_irq_register_notify(
@@ -110,11 +248,26 @@ SimulatedBoard::~SimulatedBoard() = default;
 
 uint64_t SimulatedBoard::cycle() const { return avr_->avr->cycle; }
 
-void SimulatedBoard::SetReceiverOutput(bool high) { avr_raise_irq(avr_->receiver, high ? 1 : 0); }
+uint64_t SimulatedBoard::NextTimerOverflow() const {
+  const avr_timer_t* timer = avr_->timer1;
+  return timer && timer->tov_cycles ? timer->tov_base + timer->tov_cycles : 0;
+}
+
+// The receiver drives PB0 whatever the port's pull-up: simavr would
+// otherwise raise the pin each time the firmware writes PORTB.
+void SimulatedBoard::SetReceiverOutput(bool high) {
+  avr_ioport_external_t drive{};
+  drive.name = 'B';
+  drive.mask = 1;
+  drive.value = high ? 1 : 0;
+  avr_ioctl(avr_->avr, AVR_IOCTL_IOPORT_SET_EXTERNAL('B'), &drive);
+  avr_raise_irq(avr_->receiver, high ? 1 : 0);
+}
 
 void SimulatedBoard::RunUntil(uint64_t cycle) {
   avr_t* avr = avr_->avr;
   if (cycle <= avr->cycle) return;
+  avr_->run_end = cycle;
   avr_cycle_timer_register(avr, cycle - avr->cycle, WakeUp, nullptr);
   while (avr->cycle < cycle) {
     if (span_) {

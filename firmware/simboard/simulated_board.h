@@ -30,6 +30,9 @@ class SimulatedBoard {
 
   uint32_t frequency() const { return frequency_; }
   uint64_t cycle() const;
+  // The cycle at which timer 1 overflows next (0 while it stands), for
+  // signals with edges close to an overflow.
+  uint64_t NextTimerOverflow() const;
   // The receiver's output from now on: high while idle, low during a mark.
   void SetReceiverOutput(bool high);
   // Runs the firmware until `cycle` (no further when it sleeps).

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,82 @@ TEST_P(MeasureTest, AnOverflowDropsTheRestOfTheTransmissionAndLightsTheLed) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], RestartAfter(seconds(2)));
   EXPECT_NEAR(got[1], ExpectedCount(microseconds(9000)), 1);
+}
+
+TEST_P(MeasureTest, EveryDurationIsWithinOneCountOfItsTime) {
+  // Lengths and phases that fall anywhere between two timer ticks; the
+  // board is exact to a tick, so each count lies within one of the time.
+  std::mt19937 random(11);
+  const uint64_t per_us = board_->frequency() / 1'000'000;
+  std::vector<uint64_t> cycles;
+  for (int i = 0; i < 301; ++i) cycles.push_back(per_us * 400 + random() % (per_us * 2600));
+  board_->RunUntil(CyclesOf(*board_, milliseconds(20)) + random() % 1000);
+  PlaySignal(*board_, cycles);
+  board_->RunUntil(board_->cycle() + CyclesOf(*board_, milliseconds(400)));
+  const std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
+  ASSERT_EQ(got.size(), cycles.size() + 1);
+  const double cycles_per_count = board_->frequency() * (kNanosecondsPerCount * 1e-9);
+  for (size_t i = 0; i < cycles.size(); ++i) {
+    EXPECT_LE(std::abs(got[i + 1] - cycles[i] / cycles_per_count), 1.0) << "duration " << i;
+  }
+}
+
+TEST_P(MeasureTest, TheSimulationStopsWhereAskedAlsoWhenTheFirmwareFallsAsleepThere) {
+  // A pin changes where a run stops: run a cycle at a time while the board
+  // sends a duration and then falls asleep, once at the very cycle a run
+  // stops. Each run ends within the instruction that takes the longest.
+  const Played played[] = {{milliseconds(10), {microseconds(600)}}};
+  Play(*board_, played, Nanos{0});
+  const uint64_t end = board_->cycle() + CyclesOf(*board_, milliseconds(3));
+  while (board_->cycle() < end) {
+    const uint64_t stop = board_->cycle() + 1;
+    board_->RunUntil(stop);
+    ASSERT_LE(board_->cycle(), stop + 4);
+  }
+  EXPECT_EQ(board_->TakeUartBytes().size(), 4u);
+}
+
+TEST_P(MeasureTest, AnEdgeNextToATimerOverflowIsTimedLikeAnyOther) {
+  // An edge a few cycles before or after the timer overflows, the capture
+  // interrupt running before or after the overflow's: each of a mark's and
+  // a space's ends, at every third cycle around the overflow.
+  const uint64_t each = CyclesOf(*board_, microseconds(560));
+  const double counts = 560.0 / 32;
+  board_->RunUntil(CyclesOf(*board_, milliseconds(10)));
+  for (int edge = 1; edge <= 2; ++edge) {
+    for (int offset = -60; offset <= 120; offset += 3) {
+      const uint64_t overflow = board_->NextTimerOverflow();
+      ASSERT_GT(overflow, board_->cycle() + 3 * each);
+      const uint64_t start = overflow + offset - edge * each;
+      board_->RunUntil(start);
+      PlaySignal(*board_, std::vector<uint64_t>{each, each, each});
+      board_->RunUntil(board_->cycle() + CyclesOf(*board_, milliseconds(10)));
+      const std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
+      ASSERT_EQ(got.size(), 4u) << "edge " << edge << " at " << offset << " cycles";
+      EXPECT_TRUE(IsRestartValue(got[0])) << "edge " << edge << " at " << offset << " cycles";
+      for (size_t i = 1; i < got.size(); ++i) {
+        EXPECT_LE(std::abs(got[i] - counts), 1.0)
+            << "duration " << i << ", edge " << edge << " at " << offset << " cycles";
+      }
+    }
+  }
+}
+
+TEST_P(MeasureTest, TheUartSendsAtTheLinesRate) {
+  const Nanos pattern[] = {microseconds(450)};
+  const Played played[] = {{milliseconds(10), Repeated(pattern, 201)}};
+  Play(*board_, played, milliseconds(200));
+  const std::vector<UartByte> bytes = board_->TakeUartBytes();
+  ASSERT_EQ(bytes.size(), 2u * 202);
+  // Ten bits at the rate that UBRR gives: 16 x 13 cycles a bit at 8 MHz.
+  const uint64_t divisor = (board_->frequency() + 8 * kLineBaud) / (16 * kLineBaud);
+  const uint64_t byte_cycles = 16 * divisor * 10;
+  std::vector<uint64_t> gaps;
+  for (size_t i = 100; i + 1 < bytes.size(); ++i)
+    gaps.push_back(bytes[i + 1].cycle - bytes[i].cycle);
+  std::sort(gaps.begin(), gaps.end());
+  EXPECT_GE(gaps.front(), byte_cycles);
+  EXPECT_LE(gaps[gaps.size() / 2], byte_cycles * 101 / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(kBoardTargets), TargetName);
