@@ -10,23 +10,61 @@
 namespace formats {
 namespace {
 
+// A parsed signal's frame from the file's address and command, or nothing
+// when they are out of the protocol's range.
+using FrameOf = std::optional<remotes::Frame> (*)(remotes::Protocol, uint32_t, uint32_t);
+
+std::optional<remotes::Frame> Plain(remotes::Protocol protocol, uint32_t address,
+                                    uint32_t command) {
+  const remotes::ProtocolInfo& info = remotes::InfoOf(protocol);
+  if (address > info.max_address || command > info.max_command) return std::nullopt;
+  return remotes::Frame{protocol, address, command};
+}
+
+// RC5 without the X: six command bits.
+std::optional<remotes::Frame> Rc5(remotes::Protocol protocol, uint32_t address, uint32_t command) {
+  if (command > 0x3F) return std::nullopt;
+  return Plain(protocol, address, command);
+}
+
+// Flipper's Kaseikyo address holds genre 1 and 2 in its low nibbles, the
+// vendor in the two bytes above and the 2-bit id in the top byte; its
+// command is 10 bits of data. In the frame, after the vendor and its parity,
+// come genre 1, genre 2, the data and the id.
+std::optional<remotes::Frame> Kaseikyo(remotes::Protocol protocol, uint32_t address,
+                                       uint32_t command) {
+  if (address > 0x03FFFFFF || command > 0x3FF) return std::nullopt;
+  const uint32_t genre1 = address >> 4 & 0xF;
+  const uint32_t genre2 = address & 0xF;
+  const uint32_t id = address >> 24 & 0x3;
+  remotes::Frame frame{protocol, genre1 | genre2 << 4 | (command & 0xF) << 8,
+                       (command >> 4) | id << 6};
+  frame.vendor = address >> 8 & 0xFFFF;
+  return frame;
+}
+
 struct ParsedProtocol {
   std::string_view name;  // as the file names it
   remotes::Protocol protocol;
+  FrameOf frame;
 };
 
 // The parsed protocols that the encoders can build; RC5X is RC5 with the
 // seventh command bit, which the encoder takes as well.
-constexpr std::array<ParsedProtocol, 9> kParsedProtocols{{
-    {"NEC", remotes::Protocol::kNec},
-    {"NECext", remotes::Protocol::kNecExtended},
-    {"Samsung32", remotes::Protocol::kSamsung32},
-    {"SIRC", remotes::Protocol::kSirc12},
-    {"SIRC15", remotes::Protocol::kSirc15},
-    {"SIRC20", remotes::Protocol::kSirc20},
-    {"RC5", remotes::Protocol::kRc5},
-    {"RC5X", remotes::Protocol::kRc5},
-    {"RC6", remotes::Protocol::kRc6},
+constexpr std::array<ParsedProtocol, 13> kParsedProtocols{{
+    {"NEC", remotes::Protocol::kNec, Plain},
+    {"NECext", remotes::Protocol::kNecExtended, Plain},
+    {"NEC42", remotes::Protocol::kNec42, Plain},
+    {"NEC42ext", remotes::Protocol::kNec42Extended, Plain},
+    {"Samsung32", remotes::Protocol::kSamsung32, Plain},
+    {"SIRC", remotes::Protocol::kSirc12, Plain},
+    {"SIRC15", remotes::Protocol::kSirc15, Plain},
+    {"SIRC20", remotes::Protocol::kSirc20, Plain},
+    {"RC5", remotes::Protocol::kRc5, Rc5},
+    {"RC5X", remotes::Protocol::kRc5, Plain},
+    {"RC6", remotes::Protocol::kRc6, Plain},
+    {"Kaseikyo", remotes::Protocol::kKaseikyo, Kaseikyo},
+    {"RCA", remotes::Protocol::kRca, Plain},
 }};
 
 bool IsHeader(const Line& line) {
@@ -96,15 +134,14 @@ std::optional<std::vector<TimedDuration>> Encoded(const FlipperSignal& signal, F
   const std::optional<uint32_t> address = Bytes(*signal.address, failure);
   const std::optional<uint32_t> command = Bytes(*signal.command, failure);
   if (!address || !command) return std::vector<TimedDuration>{};
-  const remotes::ProtocolInfo& info = remotes::InfoOf(known->protocol);
-  const uint32_t max_command = known->name == "RC5" ? 0x3F : info.max_command;
-  if (*address > info.max_address || *command > max_command) {
+  const std::optional<remotes::Frame> frame = known->frame(known->protocol, *address, *command);
+  if (!frame) {
     failure.At(signal.address->number,
                "address or command out of range for " + std::string(known->name));
     return std::vector<TimedDuration>{};
   }
   std::vector<TimedDuration> durations;
-  for (const remotes::Nanos length : remotes::EncodeFrame({known->protocol, *address, *command})) {
+  for (const remotes::Nanos length : remotes::EncodeFrame(*frame)) {
     durations.push_back({length, signal.line});
   }
   return durations;

@@ -1,11 +1,14 @@
-// Pronto hex codes in the learned form, whose words give the timings.
+// Pronto hex codes: the learned form, whose words give the timings, and the
+// forms of RC5, RC5x, RC6 and NEC, whose words are the fields of a frame.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "formats/format_files.h"
+#include "remotes/encoders.h"
 
 namespace formats {
 namespace {
@@ -24,10 +27,94 @@ bool IsProntoWord(std::string_view word) {
 // A frequency word f stands for a carrier of 1 / (f x 0.241246 us).
 constexpr int64_t kCarrierPicosPerUnit = 241'246;
 
+// The frame of a Pronto code of a coding's own form: its first word names
+// the coding, the words after the four of the head are the fields.
+struct ProntoForm {
+  uint32_t first_word;
+  const char* coding;
+  size_t fields;
+  std::optional<remotes::Frame> (*frame)(const std::vector<Word>& words);
+};
+
+uint32_t FieldWord(const std::vector<Word>& words, size_t field) { return words[4 + field].value; }
+
+std::optional<remotes::Frame> Rc5Form(const std::vector<Word>& words) {
+  const uint32_t device = FieldWord(words, 0);
+  const uint32_t function = FieldWord(words, 1);
+  if (device > 31 || function > 127) return std::nullopt;
+  return remotes::Frame{remotes::Protocol::kRc5, device, function};
+}
+
+std::optional<remotes::Frame> Rc5xForm(const std::vector<Word>& words) {
+  const uint32_t device = FieldWord(words, 0);
+  const uint32_t subdevice = FieldWord(words, 1);
+  const uint32_t function = FieldWord(words, 2);
+  if (device > 31 || subdevice > 127 || function > 63) return std::nullopt;
+  return remotes::Frame{.protocol = remotes::Protocol::kRc5x,
+                        .address = device,
+                        .command = subdevice,
+                        .extra = function};
+}
+
+std::optional<remotes::Frame> Rc6Form(const std::vector<Word>& words) {
+  const uint32_t device = FieldWord(words, 0);
+  const uint32_t function = FieldWord(words, 1);
+  if (device > 255 || function > 255) return std::nullopt;
+  return remotes::Frame{remotes::Protocol::kRc6, device, function};
+}
+
+// NEC's two words: the device and subdevice bytes, the function and its
+// inverted copy; a subdevice other than the inverted device is extended NEC.
+std::optional<remotes::Frame> NecForm(const std::vector<Word>& words) {
+  const uint32_t device = FieldWord(words, 0) >> 8;
+  const uint32_t subdevice = FieldWord(words, 0) & 0xFF;
+  const uint32_t function = FieldWord(words, 1) >> 8;
+  const uint32_t check = FieldWord(words, 1) & 0xFF;
+  const uint32_t command = check == (~function & 0xFF) ? function : function | check << 8;
+  if (subdevice == (~device & 0xFF) && command == function)
+    return remotes::Frame{remotes::Protocol::kNec, device, function};
+  return remotes::Frame{remotes::Protocol::kNecExtended, device | subdevice << 8, command};
+}
+
+constexpr std::array<ProntoForm, 4> kProntoForms{{
+    {0x5000, "RC5", 2, Rc5Form},
+    {0x5001, "RC5x", 3, Rc5xForm},
+    {0x6000, "RC6", 2, Rc6Form},
+    {0x900A, "NEC", 2, NecForm},
+}};
+
+std::vector<TimedSignal> RenderForm(const ProntoForm& form, const std::vector<Word>& words,
+                                    Failure& failure) {
+  if (words.size() < 4 + form.fields) {
+    failure.At(words.back().line, "a Pronto code of the " + std::string(form.coding) +
+                                      " form wants " + std::to_string(form.fields) +
+                                      " field words after its first four");
+    return {};
+  }
+  const std::optional<remotes::Frame> frame = form.frame(words);
+  if (!frame) {
+    failure.At(words[4].line, "the fields of this " + std::string(form.coding) +
+                                  " Pronto code are out of the coding's range");
+    return {};
+  }
+  TimedSignal signal{"", words[0].line, {}};
+  for (const Nanos length : remotes::EncodeFrame(*frame)) {
+    signal.durations.push_back({length, words[0].line});
+  }
+  return {signal};
+}
+
 }  // namespace
 
 bool LooksLikePronto(const std::vector<Line>& lines) {
-  return !lines.empty() && lines[0].words[0] == "0000" &&
+  const auto known_first = [](std::string_view word) {
+    if (word == "0000") return true;
+    return IsProntoWord(word) &&
+           std::any_of(kProntoForms.begin(), kProntoForms.end(), [&](const ProntoForm& form) {
+             return std::stoul(std::string(word), nullptr, 16) == form.first_word;
+           });
+  };
+  return !lines.empty() && known_first(lines[0].words[0]) &&
          std::all_of(lines.begin(), lines.end(), [](const Line& line) {
            return std::all_of(line.words.begin(), line.words.end(), IsProntoWord);
          });
@@ -50,8 +137,13 @@ std::vector<TimedSignal> ReadPronto(const std::vector<Line>& lines, Failure& fai
         "a Pronto code starts with four words: 0000, the frequency and the two pair counts");
     return {};
   }
+  for (const ProntoForm& form : kProntoForms) {
+    if (words[0].value == form.first_word) return RenderForm(form, words, failure);
+  }
   if (words[0].value != 0) {
-    failure.At(words[0].line, "only learned Pronto codes (first word 0000) carry their timings");
+    failure.At(words[0].line,
+               "a Pronto code is a learned one (first word 0000) or of the form of RC5 (5000), "
+               "RC5x (5001), RC6 (6000) or NEC (900A)");
     return {};
   }
   if (words[1].value == 0) {

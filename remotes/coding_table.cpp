@@ -227,6 +227,19 @@ const std::vector<CodingRow>& Rows() {
         Field("command", 6)},
        {{"address", 5}, {"command", 7}, {"toggle", 0}},
        114},
+      // RC5 extended: after the address a pause of two bits, then the
+      // command's six low bits and six data bits.
+      {"RC5x",
+       Protocol::kRc5x,
+       36000,
+       889,
+       true,
+       Tolerance::kBiphase,
+       kRc5Bits,
+       {Constant(1, 1), Inverted("command", 1, 6), Toggle(), Field("address", 5),
+        Space(4, "pause space"), Field("command", 6), Field("extra", 6)},
+       {{"address", 5}, {"command", 7}, {"extra", 6}, {"toggle", 0}},
+       114},
       // Mode 0: the start bit, three mode bits and the toggle of double
       // length, then 8 address and 8 command bits.
       {"RC6",

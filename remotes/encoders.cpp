@@ -51,7 +51,11 @@ std::vector<Nanos> AsNanos(const std::vector<Built>& built) {
 
 std::vector<Protocol> AllProtocols() {
   std::vector<Protocol> all;
-  for (int p = 0; p <= static_cast<int>(Protocol::kBose); ++p) all.push_back(Protocol(p));
+  for (const CodingRow& row : CodingRows()) {
+    if (row.protocol && std::find(all.begin(), all.end(), *row.protocol) == all.end())
+      all.push_back(*row.protocol);
+  }
+  std::sort(all.begin(), all.end());
   return all;
 }
 

@@ -41,6 +41,7 @@ enum class Protocol {
   kF12,
   kSamsung36,
   kBose,
+  kRc5x,
 };
 
 // A frame's fields. Which bits of each a coding uses is in its row of the
@@ -58,7 +59,7 @@ struct Frame {
   bool toggle = false;                 // RC5, RC6 and the codings with a toggle bit
   uint32_t vendor = kPanasonicVendor;  // Kaseikyo
   uint32_t subdevice = 0;              // Dish, MCE, RC6-6-20, Nokia32, Samsung36, F12
-  uint32_t extra = 0;                  // Nokia32's system bits, Samsung36's 4 bits
+  uint32_t extra = 0;                  // Nokia32's system bits, Samsung36's 4 bits, RC5x's data
 };
 
 struct ProtocolInfo {

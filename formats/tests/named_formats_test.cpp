@@ -2,6 +2,8 @@
 
 #include "formats/capture_reader.h"
 #include "formats/format_files.h"
+#include "protocol/line_protocol.h"
+#include "remotes/recognisers.h"
 
 namespace formats {
 namespace {
@@ -79,6 +81,66 @@ TEST(ReplayFlipperTest, ParsedAndRawSignalsMixedAreSentInTurn) {
   EXPECT_EQ(result.signals[1].counts, (std::vector<uint16_t>{0xFFF0, 75, 19, 38}));
   EXPECT_EQ(result.notes,
             std::vector<std::string>{"left out 'Tuner': irsim cannot encode protocol 'Pioneer'"});
+}
+
+// The parsed protocols beyond NEC, SIRC, RC5 and RC6 that Flipper files
+// hold are encoded too, and the recognisers name what comes out.
+TEST(ReplayFlipperTest, ParsedNec42KaseikyoAndRcaAreEncoded) {
+  const ReadResult result = ReadCapture(
+      "Filetype: IR signals file\nVersion: 1\n"
+      "name: A\ntype: parsed\nprotocol: NEC42\naddress: BC 1A 00 00\ncommand: 5D 00 00 00\n"
+      "name: B\ntype: parsed\nprotocol: NEC42ext\naddress: 78 56 34 02\ncommand: EF BE 00 00\n"
+      "name: C\ntype: parsed\nprotocol: Kaseikyo\naddress: 51 54 32 01\ncommand: 03 00 00 00\n"
+      "name: D\ntype: parsed\nprotocol: RCA\naddress: 0F 00 00 00\ncommand: 54 00 00 00\n",
+      "remote.ir", CaptureFormat::kAuto);
+  ASSERT_EQ(result.error, "");
+  std::vector<std::string> named;
+  for (const Signal& signal : result.signals) {
+    std::vector<double> micros;
+    for (const uint16_t count : signal.counts) {
+      if (!IsRestartValue(count)) micros.push_back(MicrosecondsOfCount(count));
+    }
+    const remotes::Recognition r = remotes::Recognise(micros);
+    std::string text = r.protocol;
+    for (const remotes::Field& f : r.fields) text += " " + f.name + "=" + std::to_string(f.value);
+    named.push_back(text);
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{
+                       "NEC42 address=6844 command=93",
+                       "NEC42 extended address=36984440 command=48879",
+                       "Kaseikyo vendor=12884 address=789 command=64",
+                       "RCA address=15 command=84",
+                   }));
+}
+
+// Pronto codes of the RC5, RC5x, RC6 and NEC forms give their fields, not
+// timings: the frames are rendered from them.
+TEST(ReplayProntoTest, CodesOfACodingsFormAreRenderedFromTheirFields) {
+  struct Case {
+    const char* code;
+    const char* named;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"5000 0073 0000 0001 0003 0004", "RC5 address=3 command=4 toggle=0"},
+           {"5001 0073 0000 0002 0010 000C 0001 0000",
+            "RC5x address=16 command=12 extra=1 toggle=0"},
+           {"6000 0073 0000 0002 0004 000C", "RC6 mode=0 address=4 command=12 toggle=0"},
+           {"900A 006D 0000 0001 FE01 00FF", "NEC address=254 command=0"},
+           {"900a 006D 0000 0001 0420 08F7", "NEC extended address=8196 command=8"}}) {
+    const ReadResult result = ReadCapture(c.code, "code.txt", CaptureFormat::kAuto);
+    ASSERT_EQ(result.error, "") << c.code;
+    ASSERT_EQ(result.signals.size(), 1u);
+    std::vector<double> micros;
+    for (const uint16_t count : result.signals[0].counts) {
+      if (!IsRestartValue(count)) micros.push_back(MicrosecondsOfCount(count));
+    }
+    const remotes::Recognition r = remotes::Recognise(micros);
+    std::string text = r.protocol;
+    for (const remotes::Field& f : r.fields) text += " " + f.name + "=" + std::to_string(f.value);
+    EXPECT_EQ(text, c.named) << c.code;
+  }
+  EXPECT_EQ(ReadCapture("5000 0073 0000 0001 0020 0004", "f", CaptureFormat::kPronto).error,
+            "f:1: the fields of this RC5 Pronto code are out of the coding's range");
 }
 
 TEST(ReplayFlipperTest, SignalPicksOneByName) {
@@ -183,8 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Filetype: IR signals file\nname: a\ntype: raw\ndata: 900 0 5\n",
                 CaptureFormat::kAuto, "",
                 "f:4: a duration of 0 us; every mark and space lasts a while"},
-        BadCase{"ProntoNotLearned", "0100 006D 0001 0000 0156 00AB", CaptureFormat::kPronto, "",
-                "f:1: only learned Pronto codes (first word 0000) carry their timings"},
+        BadCase{
+            "ProntoNotLearned", "0100 006D 0001 0000 0156 00AB", CaptureFormat::kPronto, "",
+            "f:1: a Pronto code is a learned one (first word 0000) or of the form of RC5 (5000), "
+            "RC5x (5001), RC6 (6000) or NEC (900A)"},
         BadCase{"ProntoShort", "0000 006D 0002 0000 0156 00AB\n", CaptureFormat::kAuto, "",
                 "f:1: the code announces 2 burst pairs, 4 words after its first four, but holds 2"},
         BadCase{"ProntoBadWord", "0000 006D 0001 0000 0156 00AG", CaptureFormat::kPronto, "",

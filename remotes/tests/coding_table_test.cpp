@@ -136,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                     .subdevice = 0x0E,
                     .extra = 0x1},
                    {{"address", 0x0E}, {"subdevice", 0x0E}, {"extra", 1}, {"command", 0x71}}},
-        CodingCase{"Bose", {Protocol::kBose, 0, 0xD5}, {{"command", 0xD5}}}),
+        CodingCase{"Bose", {Protocol::kBose, 0, 0xD5}, {{"command", 0xD5}}},
+        CodingCase{"Rc5x",
+                   {.protocol = Protocol::kRc5x, .address = 0x10, .command = 0x4C, .extra = 0x21},
+                   {{"address", 0x10}, {"command", 0x4C}, {"extra", 0x21}, {"toggle", 0}},
+                   30}),
     [](const testing::TestParamInfo<CodingCase>& param) { return param.param.name; });
 
 // Every coding the encoders build has a row that names its frames, and the
