@@ -28,7 +28,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev gcc-avr avr-libc binutils-
 # Packages the test suite needs on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 avra simavr libsimavr-dev libelf-dev xvfb xdotool
                imagemagick tmux libx11-dev x11-utils x11-xkb-utils
-               desktop-file-utils man-db clang libclang-rt-14-dev)
+               desktop-file-utils man-db clang libclang-rt-14-dev clang-format)
 # The Windows programs: cross-built with mingw-w64, tested under wine.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 

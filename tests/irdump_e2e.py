@@ -10,15 +10,10 @@ the screen is read back with capture-pane.
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
-from irdump_testing import Microcontroller, wait_until
-
-# The build folder, given as the first argument (taken off before unittest
-# reads the command line).
-BUILD_DIR = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
+from irdump_testing import BUILD_DIR, Microcontroller, wait_until  # noqa: F401
 
 SCREEN_COLUMNS = 100
 SCREEN_ROWS = 37

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from irdump_testing import wait_until  # noqa: E402
+from irdump_testing import BUILD_DIR, wait_until  # noqa: E402
 from irsim_driver import Irsim, find_irsim  # noqa: E402
 
 PROGRAM = None
@@ -130,5 +130,5 @@ class LinkLifecycleTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    PROGRAM = find_irsim(sys.argv[1])
-    unittest.main(argv=sys.argv[:1])
+    PROGRAM = find_irsim(BUILD_DIR)
+    unittest.main()

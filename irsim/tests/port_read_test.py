@@ -164,8 +164,8 @@ def run_as_nobody_if_root(build_dir):
 
 
 if __name__ == '__main__':
-    code = run_as_nobody_if_root(sys.argv[1])
+    code = run_as_nobody_if_root(irdump_testing.BUILD_DIR)
     if code is not None:
         sys.exit(code)
-    PROGRAM = find_irsim(sys.argv[1])
-    unittest.main(argv=sys.argv[:1])
+    PROGRAM = find_irsim(irdump_testing.BUILD_DIR)
+    unittest.main()

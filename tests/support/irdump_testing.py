@@ -18,6 +18,9 @@ import tty
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+# The build folder, the first argument of every script test: taken off the
+# command line here, once, before unittest reads the rest (a test class to run).
+BUILD_DIR = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 FONT_HEADER = ROOT / "screen" / "vga_font.h"
 DEADLINE_SECONDS = 15.0
 

@@ -21,9 +21,11 @@ def session():
 
 def setUpModule():
     global _SESSION
-    # A prefix of its own for each test program, so that CTest can run them at once.
+    # A prefix of its own for each test program, and for each test class that
+    # CTest runs as a test of its own, so that CTest can run them at once.
     program = os.path.splitext(os.path.basename(sys.argv[0]))[0]
-    _SESSION = WineSession(os.path.join(BUILD_DIR, "wine", program))
+    _SESSION = WineSession(os.environ.get("IRDUMP_WINE_ROOT",
+                                          os.path.join(BUILD_DIR, "wine", program)))
 
 
 def tearDownModule():

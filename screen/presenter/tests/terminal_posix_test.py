@@ -15,10 +15,9 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 
-from irdump_testing import wait_until
+from irdump_testing import BUILD_DIR, wait_until
 
 def extended(scan_code):
     return scan_code * 256 + 255
@@ -324,7 +323,7 @@ def check_stops(tmux, probe, work_dir):
 
 
 def main():
-    build_dir = sys.argv[1]
+    build_dir = BUILD_DIR
     probe = os.path.join(os.path.abspath(build_dir), "tests", "terminal_posix_probe")
     if shutil.which("tmux") is None:
         raise SystemExit("tmux is not installed")

@@ -17,9 +17,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from irdump_testing import font_glyphs, send_close_request, wait_until
+from irdump_testing import BUILD_DIR, font_glyphs, send_close_request, wait_until
 
-BUILD = Path(sys.argv.pop(1) if len(sys.argv) > 1 else ".").resolve()
+BUILD = Path(BUILD_DIR)
 PROBE = BUILD / "tests" / "window_sdl_probe"
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 DEADLINE = 15.0
