@@ -16,6 +16,9 @@
 #include "screen/presenter/presenter.h"
 #include "screen/text_screen.h"
 
+using namespace screen;
+using namespace presenter;
+
 // The one place where the two programs part.
 #ifdef IRDUMP_FIXTOL
 constexpr const ProgramVariant& kVariant = kIrdumpFixtol;

@@ -12,6 +12,9 @@
 #include "protocol/line_protocol.h"
 #include "screen/print/print_forms.h"
 
+using namespace screen;
+using namespace print;
+
 namespace {
 
 constexpr std::string_view kPortPrompt = "Bitte Com Port eingeben ";

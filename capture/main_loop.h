@@ -29,7 +29,7 @@ using TableWrittenReport = std::function<void()>;
 // cannot be created. `clock` times the looks at the keyboard; `report`, when
 // set, gets the reason of every failed open and every table file failure;
 // `written`, when set, is called after each table file written.
-int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
+int RunMainLoop(ProgramTables& tables, screen::TextScreen& screen, SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file = kTableFileName,
                 const MainLoopClock& clock = std::chrono::steady_clock::now,
                 const FailureReport& report = {}, const TableWrittenReport& written = {});

@@ -7,6 +7,9 @@
 
 #include "screen/print/print_forms.h"
 
+using namespace screen;
+using namespace print;
+
 namespace {
 
 constexpr size_t kMaxItemLength = 11;

@@ -14,4 +14,4 @@ int32_t NumberFromLine(std::string_view line);
 
 // Prints `prompt` at the cursor, reads a line with the line editor, ends the
 // line and returns the number the answer gives.
-int32_t ReadNumber(TextScreen& screen, std::string_view prompt);
+int32_t ReadNumber(screen::TextScreen& screen, std::string_view prompt);

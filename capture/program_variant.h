@@ -14,14 +14,14 @@ struct ProgramVariant {
   // When set, the tolerance for the whole run, and no "Toleranz" prompt.
   std::optional<int32_t> fixed_tolerance;
   CountCorrection counts;
-  TokenTableRows token_rows;
+  views::TokenTableRows token_rows;
   TableFileForm table_file;
 };
 
 inline constexpr ProgramVariant kIrdump{
     .fixed_tolerance = std::nullopt,
     .counts = CountCorrection::ByPosition,
-    .token_rows = TokenTableRows::Tokens,
+    .token_rows = views::TokenTableRows::Tokens,
     .table_file = TableFileForm::Guarded,
 };
 
@@ -31,6 +31,6 @@ inline constexpr ProgramVariant kIrdump{
 inline constexpr ProgramVariant kIrdumpFixtol{
     .fixed_tolerance = kFixedTolerance,
     .counts = CountCorrection::None,
-    .token_rows = TokenTableRows::TokensAndNextEntry,
+    .token_rows = views::TokenTableRows::TokensAndNextEntry,
     .table_file = TableFileForm::Plain,
 };

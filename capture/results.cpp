@@ -3,6 +3,9 @@
 #include "analysis/analysis.h"
 #include "screen/views/views.h"
 
+using namespace screen;
+using namespace views;
+
 TableFileOutcome ShowAndWriteResults(ProgramTables& tables, TextScreen& screen,
                                      const ProgramVariant& variant, const std::string& table_file) {
   ClusterPulses(tables);

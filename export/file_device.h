@@ -13,7 +13,7 @@
 // would each cost a call into the C library otherwise); it replaces the file
 // of its name only when Close() finds it complete (export/file_replacement.h).
 // It has no line width; its print column starts at 0.
-class FileDevice : public PrintDevice {
+class FileDevice : public print::PrintDevice {
  public:
   explicit FileDevice(const std::string& path);
   ~FileDevice() override = default;  // a file never closed is thrown away

@@ -9,6 +9,8 @@
 #include "export/file_device.h"
 #include "screen/print/print_forms.h"
 
+using namespace print;
+
 namespace {
 
 // The table line reads up to TokenTable[TokenCount + 1].

@@ -14,7 +14,7 @@ namespace {
 // caught, so that it ends in order; SIGPIPE, which it ignores, is not one.
 // The faults a program's own bug raises are the port link's matter
 // (pty_link_posix.cpp).
-using irdump::signals::SignalsFromOutside;
+using signals::SignalsFromOutside;
 
 volatile sig_atomic_t caught = 0;
 int wake_fd = -1;

@@ -91,7 +91,7 @@ struct sigaction g_previous_fault_actions[NSIG];
 
 // A fault (irsim's own bug, or an abort) ends the program inside the
 // handler, so the link must go there.
-using irdump::signals::FaultSignals;
+using signals::FaultSignals;
 
 // Only a link that still points to this pty is irsim's to remove. Async-signal-safe.
 void RemoveLinkTo(const char* link, const char* device) {
@@ -105,7 +105,7 @@ void RemoveLinkTo(const char* link, const char* device) {
 extern "C" void OnFault(int signal_number, siginfo_t* info, void* context) {
   RemoveLinkTo(g_link, g_device);
   // A sanitizer's handler reports the fault; otherwise the fault ends the program.
-  irdump::signals::PassOn(g_previous_fault_actions[signal_number], signal_number, info, context);
+  signals::PassOn(g_previous_fault_actions[signal_number], signal_number, info, context);
 }
 
 void InstallFaultHandlers(const std::string& link, const std::string& device) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace screen {
+
 namespace {
 
 // The keys of each letter row have consecutive scan codes from the number
@@ -34,3 +36,5 @@ std::optional<int> AltScanCode(char character) {
   }
   return std::nullopt;
 }
+
+}  // namespace screen

@@ -7,6 +7,8 @@
 
 #include "screen/key_queue.h"
 
+namespace screen {
+
 // The keys that a PC keyboard BIOS gives codes of their own, as it codes
 // them; the window and the terminal both give these codes. Most have no
 // character; Enter, Escape, Backspace, Tab and the keypad's keys give one
@@ -142,3 +144,5 @@ std::optional<BiosKey> FunctionKey(int number);
 // The scan code that Alt with the main key of `character` gives: letters in
 // either case, the digit row and the punctuation keys beside the letters.
 std::optional<int> AltScanCode(char character);
+
+}  // namespace screen

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace screen {
+
 // Code page 437 as the VGA font draws it: the control codes 1 to 31 and 127
 // are shown as their graphic symbols, code 0 as a blank, 255 as a no-break space.
 // clang-format off
@@ -80,3 +82,5 @@ constexpr std::optional<uint8_t> UnicodeToCp437(char32_t code_point) {
   }
   return std::nullopt;
 }
+
+}  // namespace screen

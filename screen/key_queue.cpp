@@ -1,5 +1,7 @@
 #include "screen/key_queue.h"
 
+namespace screen {
+
 void KeyQueue::Push(int32_t code) {
   if (Size() == kCapacity) head_ = (head_ + 1) % kRing;
   ring_[tail_] = code;
@@ -23,3 +25,5 @@ int32_t KeyCodeOfText(std::string_view text) {
   if (text.size() == 2) return ExtendedKeyCode(static_cast<uint8_t>(text[1]));
   return -1;
 }
+
+}  // namespace screen

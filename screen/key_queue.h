@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace screen {
+
 // Key presses not yet taken by the program: a ring of 16 codes that holds at
 // most 15; a key pushed onto a full queue drops the oldest one first.
 class KeyQueue {
@@ -33,3 +35,5 @@ constexpr int32_t ExtendedKeyCode(int scan_code) { return scan_code * 256 + 255;
 std::string KeyText(int32_t code);
 // The key code the line editor reads from such a text.
 int32_t KeyCodeOfText(std::string_view text);
+
+}  // namespace screen

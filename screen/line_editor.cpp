@@ -7,6 +7,8 @@
 #include "screen/key_queue.h"
 #include "screen/screen_printer.h"
 
+namespace screen {
+
 namespace {
 
 constexpr int64_t kColumns = ScreenState::kColumns;
@@ -122,3 +124,5 @@ void LineEditor::PlaceCursor(ScreenState& state, size_t position) const {
   }
   state.print_column = static_cast<int32_t>(column);
 }
+
+}  // namespace screen

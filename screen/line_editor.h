@@ -6,6 +6,8 @@
 
 #include "screen/screen_state.h"
 
+namespace screen {
+
 // The line editor of the prompts, one key at a time. Its text is laid out
 // from the cell where the cursor stood when editing began, continuing at
 // column 0 of the next row after the last column; every change is reprinted
@@ -35,3 +37,5 @@ class LineEditor {
   // each time the screen scrolls and may then lie above the top row.
   int64_t start_cell_;
 };
+
+}  // namespace screen

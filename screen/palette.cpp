@@ -1,5 +1,7 @@
 #include "screen/palette.h"
 
+namespace screen {
+
 namespace {
 
 struct Dac {
@@ -84,3 +86,5 @@ std::array<Rgb, 256> DefaultPalette() {
   }
   return palette;
 }
+
+}  // namespace screen

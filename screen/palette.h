@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace screen {
+
 struct Rgb {
   uint8_t red, green, blue;
 };
@@ -17,3 +19,5 @@ std::array<Rgb, 256> DefaultPalette();
 // colour in force.
 inline constexpr int32_t kTokenBaseColour = 14;
 constexpr int32_t TokenColour(int32_t index) { return kTokenBaseColour - index; }
+
+}  // namespace screen

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace screen {
+
 void ScreenCopy::Take(const ScreenPicture& picture) {
   for (int band = 0; band < ScreenState::kBands; ++band) {
     const bool changed = first_ || picture.dirty_bands[static_cast<size_t>(band)];
@@ -23,3 +25,5 @@ void ScreenCopy::Take(const ScreenPicture& picture) {
 bool ScreenCopy::AnyChanged() const {
   return std::find(changed_.begin(), changed_.end(), true) != changed_.end();
 }
+
+}  // namespace screen

@@ -6,6 +6,8 @@
 
 #include "screen/screen_state.h"
 
+namespace screen {
+
 // A presenter's own copy of the screen: brought up to date from the
 // screen's picture while the lock is held, and drawn from after the lock is
 // released, so that drawing never holds up the program's prints.
@@ -41,3 +43,5 @@ class ScreenCopy {
   int cursor_column_ = 0;
   uint8_t clear_colour_ = 0;
 };
+
+}  // namespace screen

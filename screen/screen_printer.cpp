@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace screen {
+
 namespace {
 
 using State = ScreenState;
@@ -109,3 +111,5 @@ PrintOutcome PrintOnState(State& state, std::string_view text) {
   for (char character : text) PrintCharacter(state, static_cast<uint8_t>(character), outcome);
   return outcome;
 }
+
+}  // namespace screen

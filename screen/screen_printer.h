@@ -4,6 +4,8 @@
 
 #include "screen/screen_state.h"
 
+namespace screen {
+
 // Drawing on a ScreenState; the caller holds the lock.
 
 struct PrintOutcome {
@@ -21,3 +23,5 @@ void ClearState(ScreenState& state);
 // at the bottom. A scroll put off by a filled bottom-right cell is made
 // before the first character; an empty run changes nothing.
 PrintOutcome PrintOnState(ScreenState& state, std::string_view text);
+
+}  // namespace screen

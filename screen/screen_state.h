@@ -7,6 +7,8 @@
 #include "screen/key_queue.h"
 #include "screen/palette.h"
 
+namespace screen {
+
 struct Cell {
   uint8_t code = ' ';
   uint8_t foreground = 15;
@@ -71,3 +73,5 @@ struct ScreenPicture {
   uint8_t clear_colour;
   std::array<bool, ScreenState::kBands> dirty_bands;
 };
+
+}  // namespace screen

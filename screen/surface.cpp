@@ -7,6 +7,8 @@
 
 #include "screen/vga_font.h"
 
+namespace screen {
+
 namespace {
 
 using State = ScreenState;
@@ -84,3 +86,5 @@ FittedArea FitSurface(int width, int height) {
           static_cast<int>((height - fitted_height) / 2), static_cast<int>(fitted_width),
           static_cast<int>(fitted_height)};
 }
+
+}  // namespace screen

@@ -7,6 +7,8 @@
 
 #include "screen/screen_state.h"
 
+namespace screen {
+
 // The 800 x 600 surface of palette indices, drawn from the cells when a
 // presenter shows it rather than at every print: a character that scrolls
 // away before the next repaint is never drawn at all.
@@ -32,3 +34,5 @@ struct FittedArea {
   int left, top, width, height;
 };
 FittedArea FitSurface(int width, int height);
+
+}  // namespace screen

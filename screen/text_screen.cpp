@@ -5,6 +5,8 @@
 #include "screen/line_editor.h"
 #include "screen/screen_printer.h"
 
+namespace screen {
+
 TextScreen::TextScreen() : state_(std::make_unique<ScreenState>()) {
   state_->palette = DefaultPalette();
   ClearState(*state_);
@@ -40,7 +42,8 @@ void TextScreen::WriteTrackedRun(std::string_view bytes) {
   {
     std::lock_guard guard(lock_);
     outcome = PrintOnState(*state_, bytes);
-    state_->print_column = ColumnAfterRun(state_->print_column, bytes, ScreenState::kColumns);
+    state_->print_column =
+        print::ColumnAfterRun(state_->print_column, bytes, ScreenState::kColumns);
     Changed();
   }
   Beep(outcome.beeps);
@@ -140,3 +143,5 @@ ScreenListeners::~ScreenListeners() {
   screen_.change_listener_ = {};
   screen_.beeper_ = {};
 }
+
+}  // namespace screen

@@ -11,10 +11,12 @@
 #include "screen/print/print_device.h"
 #include "screen/screen_state.h"
 
+namespace screen {
+
 // The colour text screen of 100 x 37 cells on an 800 x 600 surface, with
 // its key queue and line editor. Platform-free: a presenter (the window or
 // the terminal) shows the state and feeds keys in.
-class TextScreen : public PrintDevice {
+class TextScreen : public print::PrintDevice {
  public:
   TextScreen();  // as OpenTextScreen leaves it: blank, cursor home, colours 15 on 0
   ~TextScreen() override;
@@ -83,3 +85,5 @@ class ScreenListeners {
  private:
   TextScreen& screen_;
 };
+
+}  // namespace screen

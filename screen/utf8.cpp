@@ -1,5 +1,7 @@
 #include "screen/utf8.h"
 
+namespace screen {
+
 namespace {
 
 bool IsCharacter(char32_t code_point, char32_t minimum) {
@@ -47,3 +49,5 @@ std::vector<char32_t> DecodeUtf8(std::string_view utf8) {
   }
   return code_points;
 }
+
+}  // namespace screen

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace screen {
+
 // Decodes UTF-8 one byte at a time, as the terminal's keys arrive, and drops
 // whatever is not a well-formed character: stray continuation bytes, bad
 // lead bytes, overlong forms, surrogates and code points above U+10FFFF.
@@ -31,3 +33,5 @@ std::vector<char32_t> DecodeUtf8(std::string_view utf8);
 
 // Whether `byte` continues a character rather than starting one.
 inline bool IsUtf8Continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace screen

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace screen {
+
 // Glyph rows of the 256 characters of code page 437, top row first;
 // bit 7 is the leftmost pixel.
 // clang-format off
@@ -780,3 +782,5 @@ inline constexpr std::array<std::array<uint8_t, 16>, 256> kVgaFont = {{
      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
 }};
 // clang-format on
+
+}  // namespace screen

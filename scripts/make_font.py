@@ -37,6 +37,8 @@ def header_text(glyphs):
         "#include <array>",
         "#include <cstdint>",
         "",
+        "namespace screen {",
+        "",
         "// Glyph rows of the 256 characters of code page 437, top row first;",
         "// bit 7 is the leftmost pixel.",
         "// clang-format off",
@@ -50,6 +52,8 @@ def header_text(glyphs):
         lines.append(f"     {bottom}}},")
     lines.append("}};")
     lines.append("// clang-format on")
+    lines.append("")
+    lines.append("}  // namespace screen")
     return "\n".join(lines) + "\n"
 
 

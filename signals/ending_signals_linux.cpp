@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace irdump::signals {
+namespace signals {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::vector<int> EndingSignals() {
   return signals;
 }
 
-}  // namespace irdump::signals
+}  // namespace signals

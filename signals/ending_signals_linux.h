@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace irdump::signals {
+namespace signals {
 
 // The signals that a program's own fault raises on the thread at fault
 // (abort() among them): a handler that tidies up before the end must take
@@ -19,4 +19,4 @@ std::vector<int> SignalsFromOutside();
 // cannot be caught: the ones from outside, SIGPIPE and the faults.
 std::vector<int> EndingSignals();
 
-}  // namespace irdump::signals
+}  // namespace signals

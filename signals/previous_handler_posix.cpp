@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-namespace irdump::signals {
+namespace signals {
 
 void PassOn(const struct sigaction& previous, int signal_number, siginfo_t* info, void* context) {
   if ((previous.sa_flags & SA_SIGINFO) != 0) {
@@ -26,4 +26,4 @@ void ActAsDefault(int signal_number) {
   raise(signal_number);
 }
 
-}  // namespace irdump::signals
+}  // namespace signals

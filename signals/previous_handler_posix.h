@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-namespace irdump::signals {
+namespace signals {
 
 // For a handler that has done its own part and leaves the rest to what was
 // there before it: calls the previous handler (a sanitizer's, which reports
@@ -14,4 +14,4 @@ void PassOn(const struct sigaction& previous, int signal_number, siginfo_t* info
 // unblocks it on this thread and raises it again. Async-signal-safe.
 void ActAsDefault(int signal_number);
 
-}  // namespace irdump::signals
+}  // namespace signals

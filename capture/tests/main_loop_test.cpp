@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace screen;
+
 constexpr int32_t kEscape = 27;
 constexpr int32_t kSpace = ' ';
 constexpr int32_t kCloseButton = 107 * 256 + 255;

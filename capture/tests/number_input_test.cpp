@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace screen;
+
 TEST(NumberInputTest, TheItemAndItsValue) {
   const struct {
     std::string line;

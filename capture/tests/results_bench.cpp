@@ -27,6 +27,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace views;
+
 // The restart value the microcontroller sends before each frame.
 constexpr uint16_t kRestartValue = 65300;
 

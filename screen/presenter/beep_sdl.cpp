@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+namespace presenter {
+
 namespace {
 
 constexpr int kSampleRate = 48000;
@@ -57,3 +59,5 @@ bool SdlBeep::Open() {
   unavailable_ = false;
   return true;
 }
+
+}  // namespace presenter

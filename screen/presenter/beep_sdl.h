@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace presenter {
+
 // The 1000 Hz, 250 ms beep through SDL's audio. Opens the audio device on
 // the first beep and stays silent when there is none. Use it on one thread.
 class SdlBeep {
@@ -25,3 +27,5 @@ class SdlBeep {
   SDL_AudioDeviceID device_ = 0;
   std::vector<int16_t> tone_;
 };
+
+}  // namespace presenter

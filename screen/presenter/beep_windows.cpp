@@ -3,6 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+namespace presenter {
+
 namespace {
 
 constexpr DWORD kFrequency = 1000;
@@ -44,3 +46,5 @@ void WindowsBeep::Run() {
     guard.lock();
   }
 }
+
+}  // namespace presenter

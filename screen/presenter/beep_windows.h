@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+namespace presenter {
+
 // The 1000 Hz, 250 ms beep. Windows sounds it only while the program waits
 // in the call, so a thread of its own does that and the program goes on.
 class WindowsBeep {
@@ -25,3 +27,5 @@ class WindowsBeep {
   bool stop_ = false;
   std::thread thread_;
 };
+
+}  // namespace presenter

@@ -1,5 +1,7 @@
 #include "screen/presenter/frame_pacer.h"
 
+namespace presenter {
+
 std::optional<FramePacer::Clock::time_point> FramePacer::Due() const {
   if (!wanted_ && !looking_.load()) return std::nullopt;
   return next_frame_;
@@ -19,3 +21,5 @@ void FramePacer::Shown(Clock::time_point now, bool showed_change) {
   next_frame_ = now + kFramePeriod;
   looking_ = showed_change;
 }
+
+}  // namespace presenter

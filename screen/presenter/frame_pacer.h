@@ -4,6 +4,8 @@
 #include <chrono>
 #include <optional>
 
+namespace presenter {
+
 // When a presenter shows the screen. A change is shown at once, unless the
 // last frame was less than a frame period ago: then the changes that come
 // meanwhile are shown together when the period has passed, so that a flood
@@ -37,3 +39,5 @@ class FramePacer {
   std::atomic<bool> looking_{false};
   Clock::time_point next_frame_{};
 };
+
+}  // namespace presenter

@@ -2,6 +2,10 @@
 
 #include "screen/presenter/presenter.h"
 
+namespace presenter {
+
+using namespace screen;
+
 std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen,
                                           [[maybe_unused]] const std::string& title) {
 #if IRDUMP_WINDOW_PRESENTER
@@ -14,3 +18,5 @@ void ReportNoScreen(const std::string& title) {
   std::fprintf(stderr, "%s: no display for a window and no terminal to show the screen on\n",
                title.c_str());
 }
+
+}  // namespace presenter

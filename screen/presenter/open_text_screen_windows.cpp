@@ -6,6 +6,10 @@
 
 #include "screen/presenter/presenter.h"
 
+namespace presenter {
+
+using namespace screen;
+
 // Windows always has a desktop for the window; there is no terminal screen.
 std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen, const std::string& title) {
   return OpenWindowPresenter(screen, title);
@@ -18,3 +22,5 @@ void ReportNoScreen(const std::string& title) {
   std::fprintf(stderr, "%s\n", message.c_str());
   MessageBoxA(nullptr, message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
+
+}  // namespace presenter

@@ -5,7 +5,9 @@
 
 #include "screen/text_screen.h"
 
-// Shows a TextScreen on the desktop and feeds its keys: a window when one
+namespace presenter {
+
+// Shows a screen::TextScreen on the desktop and feeds its keys: a window when one
 // can be opened, the process's terminal otherwise. Destroying it closes the
 // window at once, or restores the terminal.
 class Presenter {
@@ -19,11 +21,14 @@ class Presenter {
 // OpenTextScreen: opens the window titled `title` (the program's file name
 // without directory and extension), or falls back to the terminal on POSIX
 // systems; null only when there is neither a usable display nor a terminal.
-std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen, const std::string& title);
+std::unique_ptr<Presenter> OpenTextScreen(screen::TextScreen& screen, const std::string& title);
 // Tells the user, in the system's way, that OpenTextScreen found no screen.
 void ReportNoScreen(const std::string& title);
 
 // The presenters; each returns null when it cannot be opened. The terminal
 // is a POSIX one.
-std::unique_ptr<Presenter> OpenWindowPresenter(TextScreen& screen, const std::string& title);
-std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen);
+std::unique_ptr<Presenter> OpenWindowPresenter(screen::TextScreen& screen,
+                                               const std::string& title);
+std::unique_ptr<Presenter> OpenTerminalPresenter(screen::TextScreen& screen);
+
+}  // namespace presenter

@@ -3,6 +3,8 @@
 #include <future>
 #include <utility>
 
+namespace presenter {
+
 bool PresenterThread::Start(std::function<bool()> open, std::function<void()> run) {
   std::promise<bool> opened;
   std::future<bool> result = opened.get_future();
@@ -21,3 +23,5 @@ bool PresenterThread::Start(std::function<bool()> open, std::function<void()> ru
 void PresenterThread::Join() {
   if (thread_.joinable()) thread_.join();
 }
+
+}  // namespace presenter

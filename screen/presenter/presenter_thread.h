@@ -3,6 +3,8 @@
 #include <functional>
 #include <thread>
 
+namespace presenter {
+
 // The thread of a window: a window system wants its window driven from the
 // thread that opened it, so the window is opened, run and closed there.
 class PresenterThread {
@@ -23,3 +25,5 @@ class PresenterThread {
  private:
   std::thread thread_;
 };
+
+}  // namespace presenter

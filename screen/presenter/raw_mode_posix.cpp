@@ -1,5 +1,7 @@
 #include "screen/presenter/raw_mode_posix.h"
 
+namespace presenter {
+
 namespace {
 
 // What must be off for typed keys to arrive one by one, unechoed and unchanged.
@@ -24,3 +26,5 @@ bool EnterRawMode(int fd, const termios& modes) {
   return (taken.c_iflag & kCookedInput) == 0 && (taken.c_lflag & kCookedLocal) == 0 &&
          taken.c_cc[VMIN] == raw.c_cc[VMIN] && taken.c_cc[VTIME] == raw.c_cc[VTIME];
 }
+
+}  // namespace presenter

@@ -8,6 +8,10 @@
 #include "screen/cp437.h"
 #include "screen/key_queue.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 constexpr size_t kMaxParameterBytes = 32;
@@ -276,3 +280,5 @@ void KeyDecoder::Restart(uint8_t byte, std::vector<int32_t>& keys) {
   utf8_.Reset();
   FeedGround(byte, keys);
 }
+
+}  // namespace presenter

@@ -6,6 +6,8 @@
 
 #include "screen/utf8.h"
 
+namespace presenter {
+
 // Turns the bytes that a terminal in raw mode sends for key presses into the
 // key codes the window gives: UTF-8 characters as code page 437 bytes, and the
 // escape sequences of cursor, editing and function keys (xterm, tmux, rxvt and
@@ -39,5 +41,7 @@ class KeyDecoder {
   // Parameter and intermediate bytes of the CSI or SS3 sequence so far.
   std::string parameters_;
   bool parameters_overflowed_ = false;
-  Utf8Decoder utf8_;
+  screen::Utf8Decoder utf8_;
 };
+
+}  // namespace presenter

@@ -31,6 +31,10 @@
 #include "screen/presenter/terminal_signals_posix.h"
 #include "screen/screen_copy.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 using Clock = FramePacer::Clock;
@@ -222,3 +226,5 @@ std::unique_ptr<Presenter> OpenTerminalPresenter(TextScreen& screen) {
   g_active.store(presenter.get());
   return presenter;
 }
+
+}  // namespace presenter

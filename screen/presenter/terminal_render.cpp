@@ -5,6 +5,10 @@
 
 #include "screen/cp437.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 constexpr std::array<int, 8> kVgaToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -125,3 +129,5 @@ void TerminalRenderer::PlaceCursor(std::string& out, int row, int column) {
     cursor_visibility_ = Visibility::kShown;
   }
 }
+
+}  // namespace presenter

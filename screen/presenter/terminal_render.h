@@ -6,6 +6,8 @@
 
 #include "screen/screen_state.h"
 
+namespace presenter {
+
 // The terminal's side of the text screen: what the terminal shows now (a
 // front buffer of cells, its cursor and its colours), so that each frame
 // writes only the cells that changed. A terminal smaller than the grid shows
@@ -17,20 +19,20 @@ class TerminalRenderer {
   // The terminal has a new size: the next frame repaints everything that fits.
   void Resize(int rows, int columns);
   // The escape sequences and UTF-8 text that bring the terminal to `cells`
-  // (row by row, ScreenState's grid) with its cursor on the given cell; empty
+  // (row by row, screen::ScreenState's grid) with its cursor on the given cell; empty
   // when the terminal already shows all of it.
-  std::string Frame(std::span<const Cell> cells, int cursor_row, int cursor_column);
+  std::string Frame(std::span<const screen::Cell> cells, int cursor_row, int cursor_column);
 
  private:
   void Repaint(std::string& out);
-  void PaintCell(std::string& out, int row, int column, const Cell& cell);
+  void PaintCell(std::string& out, int row, int column, const screen::Cell& cell);
   void MoveCursor(std::string& out, int row, int column);
   void PlaceCursor(std::string& out, int row, int column);
 
   int rows_;
   int columns_;
   bool repaint_ = true;
-  std::vector<Cell> front_;
+  std::vector<screen::Cell> front_;
   // Where the terminal's cursor is and which colours are set; -1 for unknown.
   int cursor_row_ = -1;
   int cursor_column_ = -1;
@@ -44,3 +46,5 @@ class TerminalRenderer {
 // terminal's ANSI order (1 red, 4 blue), 8 to 15 as the bright colours.
 int SgrForeground(int colour);
 int SgrBackground(int colour);
+
+}  // namespace presenter

@@ -14,6 +14,8 @@
 #include "signals/ending_signals_linux.h"
 #include "signals/previous_handler_posix.h"
 
+namespace presenter {
+
 namespace {
 
 // Alternate screen on, auto-wrap off (a glyph in the last column must not
@@ -22,8 +24,6 @@ constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l";
 // CAN first ends any sequence a repaint left unfinished; then default
 // colours, the cursor shown, auto-wrap on, and the normal screen back.
 constexpr std::string_view kLeaveSequence = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
-
-namespace signals = irdump::signals;
 
 // The longest a handler waits for a frame being written to end.
 constexpr int kLongestWriteWaitMs = 100;
@@ -221,3 +221,5 @@ bool TakeRepaint() {
   }
   return g_repaint.exchange(false);
 }
+
+}  // namespace presenter

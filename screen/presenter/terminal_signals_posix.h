@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace presenter {
+
 // The process's terminal while the text screen is drawn on it, as the signal
 // handlers see it. Every signal that ends the program gives the terminal
 // back first (its saved modes and the normal screen) and then ends the
@@ -49,3 +51,5 @@ void WriteToTerminal(std::string_view bytes);
 int RepaintSignal();
 // True once after RepaintSignal() became readable; empties it.
 bool TakeRepaint();
+
+}  // namespace presenter

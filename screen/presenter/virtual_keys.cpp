@@ -6,6 +6,10 @@
 #include "screen/cp437.h"
 #include "screen/key_queue.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 using Kind = KeyDecision::Kind;
@@ -119,3 +123,5 @@ int32_t CharacterCode(char16_t character) {
   const std::optional<uint8_t> code = UnicodeToCp437(character);
   return code ? *code : -1;
 }
+
+}  // namespace presenter

@@ -4,6 +4,8 @@
 
 #include "screen/bios_keys.h"
 
+namespace presenter {
+
 // Windows virtual-key codes of the keys the window gives codes for; the
 // values are fixed by the Windows API. Kept here, free of windows.h, so that
 // the key table is checked on every platform.
@@ -47,7 +49,7 @@ inline constexpr unsigned kF12 = 0x7B;
 // same virtual keys with Num Lock off, are not).
 struct VirtualKeyPress {
   unsigned key = 0;
-  BiosModifiers modifiers;
+  screen::BiosModifiers modifiers;
   bool alt_gr = false;
   char32_t main_character = 0;
   bool extended = true;
@@ -71,3 +73,5 @@ KeyDecision DecideKey(const VirtualKeyPress& press);
 
 // The code page 437 code of a typed UTF-16 character, or -1 when it has none.
 int32_t CharacterCode(char16_t character);
+
+}  // namespace presenter

@@ -7,6 +7,10 @@
 #include "screen/key_queue.h"
 #include "screen/utf8.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 struct BiosKeyRow {
@@ -216,3 +220,5 @@ void KeyTranslator::Settle(KeyActions& actions) {
   if (waiting_code_) actions.codes.push_back(*waiting_code_);
   rule_ = TextRule::kDrop;
 }
+
+}  // namespace presenter

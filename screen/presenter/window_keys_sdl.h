@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace presenter {
+
 // The code that a key press queues from its key down event, as a PC keyboard
 // BIOS codes it (Alt before Ctrl before Shift), or nothing when the key gives
 // a character through text input or has no code.
@@ -46,3 +48,5 @@ class KeyTranslator {
   SDL_Keycode waiting_key_ = SDLK_UNKNOWN;
   std::optional<int32_t> waiting_code_;
 };
+
+}  // namespace presenter

@@ -26,6 +26,10 @@
 #include "screen/surface.h"
 #include "screen/text_screen.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 using Clock = FramePacer::Clock;
@@ -423,3 +427,5 @@ std::unique_ptr<Presenter> OpenWindowPresenter(TextScreen& screen, const std::st
   if (!window->Start()) return nullptr;
   return window;
 }
+
+}  // namespace presenter

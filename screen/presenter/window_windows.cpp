@@ -24,6 +24,10 @@
 #include "screen/surface.h"
 #include "screen/text_screen.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 constexpr int kWidth = ScreenState::kWidth;
@@ -431,3 +435,5 @@ std::unique_ptr<Presenter> OpenWindowPresenter(TextScreen& screen, const std::st
   if (!window->Start()) return nullptr;
   return window;
 }
+
+}  // namespace presenter

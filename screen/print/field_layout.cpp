@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace print {
+
 namespace {
 
 constexpr int kMaxFieldPrecision = 15;
@@ -102,3 +104,5 @@ std::string LaidOutField(const FieldTemplate& field, double value) {
   FitDecimals(text, field.decimals);
   return text + suffix;
 }
+
+}  // namespace print

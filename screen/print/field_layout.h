@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace print {
+
 // The general rule by which a template such as "#####.#" lays out a number;
 // the print forms take a shortcut past it for whole numbers.
 
@@ -24,3 +26,5 @@ void FitDecimals(std::string& text, int decimals);
 void PadToWhole(std::string& text, size_t before_point, int whole);
 // The template field by the general rule, for any value.
 std::string LaidOutField(const FieldTemplate& field, double value);
+
+}  // namespace print

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace print {
+
 // Where the print column stands after a run written from `column`: past the
 // run, or after its last carriage return or line feed; taken modulo `width`
 // on a device with a line width (width > 0).
@@ -35,3 +37,5 @@ class PrintDevice {
   // Columns of a line, or 0 for a device without a line width (a file).
   virtual int32_t LineWidth() const = 0;
 };
+
+}  // namespace print

@@ -10,6 +10,8 @@
 
 #include "screen/print/field_layout.h"
 
+namespace print {
+
 namespace {
 
 // Writes one run and moves the device's print column past it.
@@ -151,3 +153,5 @@ std::string FieldText(std::string_view field_template, double value) {
   if (std::optional<std::string> text = WholeNumberFieldText(field, value)) return *std::move(text);
   return LaidOutField(field, value);
 }
+
+}  // namespace print

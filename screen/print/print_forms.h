@@ -6,6 +6,8 @@
 
 #include "screen/print/print_device.h"
 
+namespace print {
+
 // What follows a printed item.
 enum class Separator { None = 0, LineBreak = 1, NextZone = 2 };
 
@@ -33,3 +35,5 @@ std::string HexText(int32_t value);
 // The text WriteField writes, for callers that need it as a string. Whole
 // numbers take a shortcut through their decimal digits.
 std::string FieldText(std::string_view field_template, double value);
+
+}  // namespace print

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace screen;
+
 constexpr int32_t X(int scan) { return ExtendedKeyCode(scan); }
 
 constexpr BiosModifiers kShift{.shift = true};

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace screen;
+
 TEST(Cp437Test, GlyphsOfKnownCodes) {
   const struct {
     uint8_t code;

@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace screen;
+
 constexpr int64_t kColumns = ScreenState::kColumns;
 constexpr int64_t kCells = kColumns * ScreenState::kRows;
 

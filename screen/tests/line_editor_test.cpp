@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace screen;
+
 // Keys written as text: plain characters stand for themselves, names in
 // angle brackets for the other keys.
 std::vector<int32_t> Keys(const std::string& typed) {

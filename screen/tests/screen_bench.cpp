@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace screen;
+
 constexpr int kLines = 1000;
 constexpr size_t kLineLength = 93;
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace screen;
+
 class ScreenCopyTest : public testing::Test {
  protected:
   ScreenCopyTest() { palette_ = DefaultPalette(); }

@@ -19,6 +19,9 @@
 
 namespace {
 
+using namespace print;
+using namespace screen;
+
 constexpr int kTextPixelRows = ScreenState::kRows * ScreenState::kCellHeight;  // 592
 
 class TextScreenTest : public ::testing::Test {

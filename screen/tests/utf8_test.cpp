@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace screen;
+
 using ::testing::ElementsAreArray;
 
 TEST(DecodeUtf8Test, KeepsWellFormedCharactersOnly) {

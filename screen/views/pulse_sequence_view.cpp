@@ -6,6 +6,11 @@
 #include "screen/print/print_forms.h"
 #include "screen/views/views.h"
 
+namespace views {
+
+using namespace screen;
+using namespace print;
+
 namespace {
 
 constexpr int32_t kSeparatorColour = 15;
@@ -58,3 +63,5 @@ void ShowPulseSequence(const ProgramTables& tables, TextScreen& screen) {
   }
   WriteLineBreak(screen);
 }
+
+}  // namespace views

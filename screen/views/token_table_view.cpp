@@ -7,6 +7,11 @@
 #include "screen/print/print_forms.h"
 #include "screen/views/views.h"
 
+namespace views {
+
+using namespace screen;
+using namespace print;
+
 namespace {
 
 constexpr int32_t kHeaderColour = 15;
@@ -47,3 +52,5 @@ void ShowTokenTable(const ProgramTables& tables, TextScreen& screen, TokenTableR
   screen.SetForeground(kHeaderColour);
   WriteText(screen, std::string(kClosingLineLength, '_'), Separator::LineBreak);
 }
+
+}  // namespace views

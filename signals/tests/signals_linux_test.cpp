@@ -10,8 +10,6 @@
 
 namespace {
 
-namespace signals = irdump::signals;
-
 TEST(EndingSignalsTest, AreTheOnesFromOutsideAndTheFaultsAndSigpipeEachOnce) {
   const std::vector<int> ending = signals::EndingSignals();
   const std::set<int> distinct(ending.begin(), ending.end());

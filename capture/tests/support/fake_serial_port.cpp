@@ -58,7 +58,7 @@ void FakeSerialPort::WaitForInput() {
   step();
 }
 
-void QueueAnswer(TextScreen& screen, std::string_view answer) {
+void QueueAnswer(screen::TextScreen& screen, std::string_view answer) {
   for (const char c : answer) screen.QueueKey(static_cast<uint8_t>(c));
   screen.QueueKey(kEnter);
 }

@@ -24,7 +24,7 @@ class FakeSerialPort : public SerialPort {
     std::string failure;
   };
 
-  explicit FakeSerialPort(TextScreen& screen) : screen_(screen) {}
+  explicit FakeSerialPort(screen::TextScreen& screen) : screen_(screen) {}
 
   void ScriptOpening(std::vector<uint8_t> bytes = {}, std::function<void()> on_close = {}) {
     openings_.push_back({0, std::move(bytes), std::move(on_close), {}});
@@ -49,7 +49,7 @@ class FakeSerialPort : public SerialPort {
   int CloseCount() const { return close_count_; }
 
  private:
-  TextScreen& screen_;
+  screen::TextScreen& screen_;
   std::deque<Opening> openings_;
   std::deque<std::function<void()>> waits_;
   std::deque<uint8_t> input_;
@@ -61,4 +61,4 @@ class FakeSerialPort : public SerialPort {
 };
 
 // Queues the keys of `answer` followed by Enter.
-void QueueAnswer(TextScreen& screen, std::string_view answer);
+void QueueAnswer(screen::TextScreen& screen, std::string_view answer);

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace presenter;
+
 using Clock = FramePacer::Clock;
 using std::chrono::milliseconds;
 

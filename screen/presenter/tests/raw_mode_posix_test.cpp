@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace presenter;
+
 // A pseudo-terminal's slave side, in the modes of a terminal at a shell
 // prompt: echo on, input in lines.
 class CookedTerminal {

@@ -18,6 +18,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace presenter;
+
 struct Sequence {
   const char* bytes;
   int32_t key;

@@ -9,6 +9,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace presenter;
+
 // Bytes that arrive together; between two bursts the terminal stays quiet
 // for longer than the escape timeout. A case that ends with an empty burst
 // ends with such a pause.

@@ -18,6 +18,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace presenter;
+
 void Log(FILE* log, const std::string& line) {
   std::fputs((line + "\n").c_str(), log);
   std::fflush(log);

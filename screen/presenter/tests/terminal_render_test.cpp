@@ -11,6 +11,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace presenter;
+
 constexpr int kRows = ScreenState::kRows;
 constexpr int kColumns = ScreenState::kColumns;
 

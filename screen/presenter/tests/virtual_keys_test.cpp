@@ -6,6 +6,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace presenter;
+
 using Kind = KeyDecision::Kind;
 
 constexpr int32_t X(int scan) { return ExtendedKeyCode(scan); }

@@ -11,6 +11,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace presenter;
+
 using ::testing::ElementsAreArray;
 
 constexpr int32_t X(int scan) { return ExtendedKeyCode(scan); }

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
   if (std::getenv("WINDOW_SDL_PROBE_NO_USER_EVENTS") != nullptr) {
     SDL_RegisterEvents(SDL_LASTEVENT - SDL_USEREVENT);
   }
-  return RunProbe(argc, argv, "window_sdl_probe");
+  return presenter::RunProbe(argc, argv, "window_sdl_probe");
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace print;
+
 constexpr int32_t kScreenWidth = 100;
 constexpr int32_t kNoWidth = 0;
 // The sequence view labels at most this many durations with ruler numbers.

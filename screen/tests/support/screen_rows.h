@@ -7,6 +7,8 @@
 #include "screen/screen_state.h"
 #include "screen/surface.h"
 
+namespace screen {
+
 // Screen contents flattened to strings for comparing: each row's characters
 // with the trailing blanks cut off.
 inline std::string TrimmedRow(const ScreenState& state, int row) {
@@ -39,3 +41,5 @@ inline std::vector<std::string> CellPixels(const ScreenState& state, int row, in
   }
   return lines;
 }
+
+}  // namespace screen

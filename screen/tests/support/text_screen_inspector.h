@@ -7,6 +7,8 @@
 #include "screen/screen_state.h"
 #include "screen/text_screen.h"
 
+namespace screen {
+
 // What the tests read of a TextScreen beside what the program can: its
 // whole state, under the screen's lock.
 class TextScreenInspector {
@@ -55,3 +57,5 @@ inline int CursorColumn(const TextScreen& screen) {
                                [&](const ScreenState& state) { column = state.cursor_column; });
   return column;
 }
+
+}  // namespace screen

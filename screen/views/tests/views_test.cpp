@@ -14,6 +14,9 @@
 
 namespace {
 
+using namespace screen;
+using namespace views;
+
 const std::string kUnderscores(93, '_');
 
 std::string TrimmedRow(const TextScreen& screen, int row) {

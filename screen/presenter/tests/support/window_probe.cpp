@@ -14,6 +14,10 @@
 #include "screen/tests/support/text_screen_inspector.h"
 #include "screen/text_screen.h"
 
+namespace presenter {
+
+using namespace screen;
+
 namespace {
 
 constexpr int32_t kCtrlQ = 17;
@@ -103,3 +107,5 @@ int RunProbe(int argc, char** argv, const std::string& program) {
   std::cerr << "usage: " << program << " keys TITLE DIR | idle TITLE | which\n";
   return 2;
 }
+
+}  // namespace presenter

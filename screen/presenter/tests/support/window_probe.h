@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace presenter {
+
 // What the window probes do, the same for every window they open:
 //
 //   keys TITLE DIR   shows known texts in known colours, then appends every
@@ -13,3 +15,5 @@
 //
 // Runs the mode the arguments name; `program` names the probe in the usage.
 int RunProbe(int argc, char** argv, const std::string& program);
+
+}  // namespace presenter

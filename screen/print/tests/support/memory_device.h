@@ -7,6 +7,8 @@
 
 #include "screen/print/print_device.h"
 
+namespace print {
+
 // A PrintDevice that keeps everything written to it, for tests. A line width
 // of 0 behaves like a file; 100 like the text screen.
 class MemoryDevice : public PrintDevice {
@@ -34,3 +36,5 @@ class MemoryDevice : public PrintDevice {
   int32_t column_ = 0;
   std::vector<std::string> runs_;
 };
+
+}  // namespace print
