@@ -19,7 +19,9 @@ CaptureFormat Detect(std::string_view text, const std::vector<Line>& lines) {
 }
 
 std::vector<uint16_t> ReadStream(std::string_view text, CaptureFormat format, Failure& failure) {
-  const std::vector<Line> lines = SplitLines(text, format == CaptureFormat::kCounts);
+  // Commas part counts, and a mark from its space in the signed listings.
+  const bool commas = format == CaptureFormat::kCounts || format == CaptureFormat::kSigned;
+  const std::vector<Line> lines = SplitLines(text, commas);
   switch (format) {
     case CaptureFormat::kCounts:
       return ReadCounts(lines, failure);

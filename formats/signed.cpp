@@ -1,13 +1,51 @@
 // Signed microseconds: marks positive (the plus is optional), spaces
 // negative, as many capture tools print them.
+//
+// The dump sketches of the Arduino library IRremote print them as a listing
+// beside their C arrays, a comma between a mark and its space and a blank
+// after the sign to align the columns:
+//   Raw result in microseconds - with leading gap
+//   rawData[68]:
+//   -3276750
+//   +8950,-4450
+//   + 600,- 550 + 600,-1650 ...
+//   Sum: 67700
+// The same listing in the sketch's ticks ("Raw result in internal ticks (50
+// us)") is read in those units, and left out where the listing in
+// microseconds is there as well.
+#include <algorithm>
+#include <string>
+
 #include "formats/format_files.h"
 
 namespace formats {
 namespace {
 
-void ReadSignedWord(std::string_view word, int line, MicrosReader& reader, Failure& failure) {
+bool IsListingHeading(const Line& line) {
+  return line.words.size() >= 3 && line.words[0] == "Raw" && line.words[1] == "result" &&
+         line.words[2] == "in";
+}
+
+bool IsListingFrame(const Line& line) {
+  return line.words.front().starts_with("rawData[") || line.words.front() == "Sum:";
+}
+
+// The microseconds of one unit of the listing below a heading: 1, or the
+// ticks' length that the heading gives as "(50 us)".
+std::optional<uint64_t> ListingUnit(const Line& heading) {
+  if (heading.words[3] == "microseconds") return 1;
+  for (size_t i = 3; i + 1 < heading.words.size(); ++i) {
+    const std::string_view word = heading.words[i];
+    if (word.starts_with("(") && heading.words[i + 1] == "us)") return Unsigned(word.substr(1));
+  }
+  return std::nullopt;
+}
+
+void ReadSignedWord(std::string_view word, uint64_t unit, int line, MicrosReader& reader,
+                    Failure& failure) {
   const bool space = word[0] == '-';
-  const std::optional<uint64_t> micros = Unsigned(space || word[0] == '+' ? word.substr(1) : word);
+  std::optional<uint64_t> micros = Unsigned(space || word[0] == '+' ? word.substr(1) : word);
+  if (micros) *micros *= unit;
   if (!micros) {
     failure.At(line, Quoted(word) + " is not a signed number of microseconds");
   } else if (*micros == 0) {
@@ -22,10 +60,30 @@ void ReadSignedWord(std::string_view word, int line, MicrosReader& reader, Failu
 }  // namespace
 
 std::vector<uint16_t> ReadSigned(const std::vector<Line>& lines, Failure& failure) {
+  const bool listing_in_micros = std::any_of(lines.begin(), lines.end(), [](const Line& line) {
+    return IsListingHeading(line) && line.words.size() > 3 && line.words[3] == "microseconds";
+  });
   MicrosReader reader(failure);
+  uint64_t unit = 1;
+  bool skipping = false;
   for (const Line& line : lines) {
-    for (const std::string_view word : line.words) {
-      ReadSignedWord(word, line.number, reader, failure);
+    if (IsListingHeading(line)) {
+      const std::optional<uint64_t> heading_unit =
+          line.words.size() > 3 ? ListingUnit(line) : std::nullopt;
+      if (!heading_unit || *heading_unit == 0) {
+        failure.At(line.number, "cannot tell the unit of the listing below this heading");
+        return {};
+      }
+      unit = *heading_unit;
+      skipping = listing_in_micros && unit != 1;
+      continue;
+    }
+    if (skipping || IsListingFrame(line)) continue;
+    for (size_t i = 0; i < line.words.size(); ++i) {
+      std::string word(line.words[i]);
+      // "+ 600": a sign alone belongs to the number after it.
+      if ((word == "+" || word == "-") && i + 1 < line.words.size()) word += line.words[++i];
+      ReadSignedWord(word, unit, line.number, reader, failure);
       if (failure.Failed()) return {};
     }
   }

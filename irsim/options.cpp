@@ -264,8 +264,10 @@ Replay formats (# starts a comment in each but c-array, which has C's):
                   one (high byte 255)
   pulse           lines "pulse N", "space N" and "timeout N" in microseconds, as
                   mode2 prints them
-  signed          microseconds between blanks or line breaks, marks positive
-                  (+ optional), spaces negative
+  signed          microseconds between blanks, commas or line breaks, marks
+                  positive (+ optional), spaces negative; also the listing that
+                  IRremote's dump sketches print (rawData[68]: then +8950,-4450
+                  and + 600,- 550), in microseconds or in its ticks
   flipper         a Flipper Zero .ir file ("Filetype: IR signals file"): its raw
                   signals, and its parsed ones of NEC, NECext, Samsung32, SIRC,
                   SIRC15, SIRC20, RC5, RC5X and RC6 (others are left out)

@@ -50,7 +50,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "-20000\n+9000 -4500\n560 -1000\n",
                  CaptureFormat::kAuto,
                  {0xFF02, 281, 141, 18}},
-        GoodCase{"SignedForced", "9000\n", CaptureFormat::kSigned, {0xFFF0, 281}}),
+        GoodCase{"SignedForced", "9000\n", CaptureFormat::kSigned, {0xFFF0, 281}},
+        // The listing of IRremote's dump sketches; its ticks of 50 us are
+        // read alone, and left out beside the microseconds.
+        GoodCase{"IrremoteListing",
+                 "Raw result in microseconds - with leading gap\nrawData[6]:\n -3276750\n"
+                 " +9000,-4500\n + 560,- 560 + 560\nSum: 15180\n",
+                 CaptureFormat::kAuto,
+                 {0xFFF0, 281, 141, 18, 18, 18}},
+        GoodCase{"IrremoteTicksAlone",
+                 "Raw result in internal ticks (50 us) - with leading gap\nrawData[6]:\n-65535\n"
+                 "+180,-90\n+11,-11 +11\nSum: 303\n",
+                 CaptureFormat::kAuto,
+                 {0xFFF0, 281, 141, 17, 17, 17}},
+        GoodCase{"IrremoteTicksLeftOutBesideMicroseconds",
+                 "Raw result in internal ticks (50 us) - with leading gap\nrawData[6]:\n-65535\n"
+                 "+170,-80\n+10,-10 +10\nSum: 280\n"
+                 "Raw result in microseconds - with leading gap\nrawData[6]:\n -3276750\n"
+                 " +9000,-4500\n + 560,- 560 + 560\nSum: 15180\n",
+                 CaptureFormat::kAuto,
+                 {0xFFF0, 281, 141, 18, 18, 18}}),
     [](const testing::TestParamInfo<GoodCase>& param) { return param.param.name; });
 
 struct BadCase {
@@ -97,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "cap.txt:1: '-0' is neither a mark (positive) nor a space (negative)"},
         BadCase{"SignedNotANumber", "+9000\n-45o0\n", CaptureFormat::kSigned,
                 "cap.txt:2: '-45o0' is not a signed number of microseconds"},
+        BadCase{"ListingOfAnUnknownUnit", "Raw result in fortnights\n+9000\n", CaptureFormat::kAuto,
+                "cap.txt:1: cannot tell the unit of the listing below this heading"},
         BadCase{"LongWordCutShort", "12345678901234567890123456789012345678901234567890\n",
                 CaptureFormat::kCounts,
                 "cap.txt:1: '1234567890123456789012345678901234567890...' is not a count"},
