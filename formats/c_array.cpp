@@ -121,7 +121,8 @@ bool LooksLikeCArray(std::string_view text) {
          equals != std::string_view::npos && text.find('{', equals) != std::string_view::npos;
 }
 
-std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure) {
+std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure,
+                                     std::vector<std::string>& notes) {
   const std::vector<Token> tokens = Tokens(text);
   std::vector<TimedSignal> signals;
   for (size_t i = 0; i < tokens.size();) {
@@ -134,10 +135,16 @@ std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure) {
     TimedSignal signal{std::string(tokens[i].text), tokens[i].line, {}};
     i = ReadList(tokens, brace, signal, failure);
     if (failure.Failed()) return {};
-    if (*size != 0 && *size != signal.durations.size()) {
-      failure.At(signal.line, signal.name + "[" + std::to_string(*size) + "] holds " +
-                                  std::to_string(signal.durations.size()) + " values");
+    const std::string declared = signal.name + "[" + std::to_string(*size) + "] holds " +
+                                 std::to_string(signal.durations.size()) + " values";
+    if (*size != 0 && *size < signal.durations.size()) {
+      failure.At(signal.line, declared);
       return {};
+    }
+    // C fills the rest of a larger array with zeros, which time nothing.
+    if (*size > signal.durations.size()) {
+      notes.push_back(declared + "; the " + std::to_string(*size - signal.durations.size()) +
+                      " zeros after them are left out");
     }
     signals.push_back(std::move(signal));
   }

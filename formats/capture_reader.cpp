@@ -40,7 +40,7 @@ std::vector<TimedSignal> ReadNamed(std::string_view text, CaptureFormat format, 
     case CaptureFormat::kPronto:
       return ReadPronto(SplitLines(text, false), failure);
     case CaptureFormat::kCArray:
-      return ReadCArrays(text, failure);
+      return ReadCArrays(text, failure, notes);
     default:
       return ReadLirc(SplitLines(text, false), failure);
   }

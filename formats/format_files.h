@@ -44,7 +44,8 @@ std::string WritePronto(std::span<const Transmission> transmissions, uint32_t ca
 
 // C arrays "type name[n] = { ... };" of microseconds, marks first; C
 // comments anywhere.
-std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure);
+std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure,
+                                     std::vector<std::string>& notes);
 std::string WriteCArrays(std::span<const Transmission> transmissions);
 
 // LIRC: the codes of every "begin raw_codes" section, each "name" followed

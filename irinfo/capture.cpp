@@ -18,6 +18,7 @@ Capture ReadCapture(std::string_view text, std::string_view file_name,
   const formats::ReadResult replay =
       formats::ReadCapture(text, file_name, request.format, request.signal);
   capture.error = replay.error;
+  capture.notes = replay.notes;
   capture.source = formats::NameOf(replay.format);
   for (const formats::Signal& signal : replay.signals) {
     capture.signals.push_back({signal.name, signal.counts, StoredByIrdump(signal.counts)});

@@ -24,7 +24,8 @@ struct Capture {
   std::string source;  // "irdump", "irdump-fixtol", or the capture format read
   int32_t tolerance = kFixedTolerance;
   std::vector<CaptureSignal> signals;
-  std::string error;  // empty when read
+  std::string error;               // empty when read
+  std::vector<std::string> notes;  // what the reader left out, and why
 };
 
 struct CaptureRequest {

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   if (!file.error.empty()) return Fail(file.error);
   const Capture capture = ReadCapture(file.text, options.file, options.request);
   if (!capture.error.empty()) return Fail(capture.error);
+  for (const std::string& note : capture.notes) std::fprintf(stderr, "irinfo: %s\n", note.c_str());
   const Report report = Analyse(capture, options.file);
   std::string out;
   if (options.export_format) {

@@ -143,6 +143,18 @@ TEST(ReplayProntoTest, CodesOfACodingsFormAreRenderedFromTheirFields) {
             "f:1: the fields of this RC5 Pronto code are out of the coding's range");
 }
 
+// C fills an array declared larger than its values with zeros: the values
+// given are read, and a note says what was left out.
+TEST(ReplayCArrayTest, AnArrayLargerThanItsValuesIsReadWithANote) {
+  const ReadResult result = ReadCapture(
+      "uint16_t rawData[10] = {9000, 4500, 560, 560, 560, 1690, 560};", "f", CaptureFormat::kAuto);
+  EXPECT_EQ(result.error, "");
+  ASSERT_EQ(result.signals.size(), 1u);
+  EXPECT_EQ(result.signals[0].counts, kSameCounts);
+  EXPECT_EQ(result.notes, (std::vector<std::string>{
+                              "rawData[10] holds 7 values; the 3 zeros after them are left out"}));
+}
+
 TEST(ReplayFlipperTest, SignalPicksOneByName) {
   const ReadResult result =
       ReadCapture(kMixedFlipper, "remote.ir", CaptureFormat::kFlipper, "Vol_up");
@@ -253,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "f:1: the code announces 2 burst pairs, 4 words after its first four, but holds 2"},
         BadCase{"ProntoBadWord", "0000 006D 0001 0000 0156 00AG", CaptureFormat::kPronto, "",
                 "f:1: '00AG' is not a Pronto word of four hex digits"},
-        BadCase{"CArraySizeDiffers", "int raw[4] = {1, 2, 3};", CaptureFormat::kAuto, "",
-                "f:1: raw[4] holds 3 values"},
+        BadCase{"CArrayTooSmall", "int raw[2] = {1, 2, 3};", CaptureFormat::kAuto, "",
+                "f:1: raw[2] holds 3 values"},
         BadCase{"CArrayBadValue", "int raw[] = {\n9000,\n-4500};", CaptureFormat::kAuto, "",
                 "f:3: '-' in raw is not a number of microseconds"},
         BadCase{"CArrayNotClosed", "int raw[] = {9000, 4500", CaptureFormat::kAuto, "",
