@@ -9,6 +9,7 @@
 
 #include "analysis/program_tables.h"
 #include "capture/closing_line.h"
+#include "capture/failure_notice.h"
 #include "capture/main_loop.h"
 #include "capture/program_help.h"
 #include "capture/program_variant.h"
@@ -29,6 +30,7 @@ constexpr const ProgramHelp& kHelp = kIrdumpHelp;
 #endif
 
 int main(int argc, char** argv) {
+  const bool errors_reach_someone = ConnectStandardStreams();
   // An argument the program does not take never starts the prompts.
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const std::optional<int> status = AnswerArgumentsOfPlainProgram(args, kHelp)) return *status;
@@ -46,11 +48,15 @@ int main(int argc, char** argv) {
   screen.SetKeyListener([&port] { port->WakeUp(); });
   // Why a port did not open or the table file was not written goes to
   // standard error too, as a window may vanish with its message; not when
-  // that would write over the screen.
+  // that would write over the screen. When nobody reads standard error, a
+  // message box over the window tells it before the program goes on.
   FailureReport report;
+  std::string last_reason;
   if (!presenter->DrawsOnStandardError()) {
-    report = [&title](const std::string& reason) {
+    report = [&](const std::string& reason) {
       std::fprintf(stderr, "%s: %s\n", title.c_str(), reason.c_str());
+      last_reason = reason;
+      if (!errors_reach_someone) ShowMessageBox(title, reason);
     };
   }
   int captures_written = 0;
@@ -62,6 +68,9 @@ int main(int argc, char** argv) {
                   report, [&captures_written] { ++captures_written; });
   screen.SetKeyListener({});
   presenter.reset();  // the window closes at once, the terminal is restored
+  if (exit_code == kExitNoTableFile && !errors_reach_someone) {
+    ShowMessageBox(title, title + " has ended: " + last_reason);
+  }
   std::fputs(ClosingLine(title, captures_written, table_file).c_str(), stdout);
   return exit_code;
 }

@@ -33,7 +33,6 @@ constexpr int32_t kMinTolerance = 1;
 constexpr int32_t kMaxTolerance = 1073709056;
 
 constexpr int kExitByEscape = 0;
-constexpr int kExitNoTableFile = -1;
 
 enum class WaitOutcome { ByteRead, SpaceBar, Escape };
 enum class CaptureEnd { SpaceBar, Escape };

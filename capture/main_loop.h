@@ -15,6 +15,9 @@ inline constexpr char kTableFileName[] = "IR_Dump.asm";
 // often, so that a line that never pauses cannot lock the keys out.
 inline constexpr std::chrono::milliseconds kLongestKeyboardGap{50};
 
+// The exit code when the table file cannot be created.
+inline constexpr int kExitNoTableFile = -1;
+
 using MainLoopClock = std::function<std::chrono::steady_clock::time_point()>;
 // Takes what failed (the reason why a port did not open, the table file
 // that could not be written) to where a person reads it beside the screen.

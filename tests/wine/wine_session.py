@@ -112,12 +112,12 @@ class WineSession:
 class WineProgram(ProgramWindow):
     """A Windows program in its window; the screen is read from the window's pixels."""
 
-    def __init__(self, session, exe, cwd, env):
+    def __init__(self, session, exe, cwd, env, *arguments, title=None):
         session.attach_ports(env["XDG_CONFIG_HOME"])
         self.log_path = os.path.join(cwd, "wine.log")
         self.log = open(self.log_path, "w")
-        process = session.start(exe, cwd, self.log)
-        title = os.path.splitext(os.path.basename(exe))[0]
+        process = session.start(exe, cwd, self.log, *arguments)
+        title = title or os.path.splitext(os.path.basename(exe))[0]
         super().__init__(session.display, process, title, timeout=30)
 
     def pixels(self):
