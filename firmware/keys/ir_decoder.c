@@ -205,7 +205,7 @@ static void match(uint8_t is_mark, uint8_t token) {
     match_frame(&walk, frame, length, mask_number, repeat_number, is_mark, at, token);
     match_frame(&walk, alternate, alternate_length, mask_number, repeat_number, is_mark, at,
                 token);
-    const uint8_t size = 4 + (length + 1) / 2 + (alternate_length + 1) / 2;
+    const uint16_t size = 4 + (length + 1) / 2 + (alternate_length + 1) / 2;
     record += size + (size & 1);
   }
   record = ir_repeat_table;

@@ -68,7 +68,7 @@ std::string RemoteName(const testing::TestParamInfo<std::tuple<size_t, Language>
 
 INSTANTIATE_TEST_SUITE_P(KeysDecoder, EveryRemote,
                          testing::Combine(testing::Range<size_t>(0, 8),
-                                          testing::Values(Language::kC)),
+                                          testing::Values(Language::kAssembler, Language::kC)),
                          RemoteName);
 
 }  // namespace
