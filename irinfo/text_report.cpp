@@ -51,7 +51,7 @@ std::string CodingText(const remotes::Recognition& r) {
 std::string IrdumpTimeText(uint16_t count) {
   const double micros = MicrosecondsOfCount(count);
   const bool below_limit = micros < kIrdumpMicrosecondLimit;
-  std::string text = FieldText(kIrdumpTimeField, below_limit ? micros : micros / 1000.0);
+  std::string text = print::FieldText(kIrdumpTimeField, below_limit ? micros : micros / 1000.0);
   text.erase(0, text.find_first_not_of(' '));
   return text + (below_limit ? " uS" : " mS");
 }
