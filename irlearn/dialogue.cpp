@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "irlearn/key_report.h"
+#include "keys/learned_remote.h"
 
 namespace irlearn {
 
@@ -157,17 +158,6 @@ bool IsNameCharacter(char c) {
          c == '.';
 }
 
-// The symbol a name becomes in the key files: upper case, "_" for the rest.
-std::string SymbolOf(std::string_view name) {
-  std::string symbol;
-  for (const char c : name) {
-    symbol += std::isalnum(static_cast<unsigned char>(c))
-                  ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                  : '_';
-  }
-  return symbol;
-}
-
 }  // namespace
 
 std::vector<KeyPresses> RunDialogue(const DialogueSettings& settings, Conversation& conversation,
@@ -181,7 +171,7 @@ std::string NameProblem(std::string_view name, const std::vector<KeyPresses>& ke
            "\" is not one.";
   }
   for (const KeyPresses& key : keys) {
-    if (SymbolOf(key.name) == SymbolOf(name)) {
+    if (keys::KeySymbol(key.name) == keys::KeySymbol(name)) {
       return "\"" + std::string(name) + "\" would be the same symbol as " + key.name + ".";
     }
   }

@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "export/file_replacement.h"
+#include "formats/capture_format.h"
+#include "formats/capture_writer.h"
+#include "formats/format_files.h"
 #include "keys/keys_files.h"
 
 namespace irlearn {
@@ -14,6 +17,8 @@ namespace irlearn {
 namespace {
 
 constexpr std::string_view kWriter = "irlearn " IRDUMP_VERSION;
+// The board measures no carrier; this is the common one.
+constexpr uint32_t kCarrierHz = 38'000;
 
 keys::LearnedKey KeysKeyOf(const LearnedKey& key) {
   keys::LearnedKey out;
@@ -36,6 +41,45 @@ std::string WriteWhole(const std::filesystem::path& path, std::string_view text)
   return {};
 }
 
+// What each key sends, as the remote's files keep it: the first press's
+// frame, and its repeat frame after the pause between them.
+std::vector<std::vector<uint16_t>> SentCounts(const std::vector<KeyPresses>& keys) {
+  std::vector<std::vector<uint16_t>> sent;
+  for (const KeyPresses& key : keys) {
+    if (key.presses.empty() || key.presses.front().frame.empty()) continue;
+    const Press& press = key.presses.front();
+    std::vector<uint16_t> counts = press.frame;
+    if (!press.repeat.empty()) {
+      counts.push_back(press.gap);
+      counts.insert(counts.end(), press.repeat.begin(), press.repeat.end());
+    }
+    sent.push_back(std::move(counts));
+  }
+  return sent;
+}
+
+struct FileText {
+  std::string name;
+  std::string text;
+};
+
+// The four files of the remote.
+std::vector<FileText> RemoteTexts(const std::vector<KeyPresses>& keys, const LearnedRemote& learned,
+                                  const keys::LearnedRemote& remote, const RemoteFiles& files) {
+  const std::vector<std::vector<uint16_t>> sent = SentCounts(keys);
+  std::vector<formats::Transmission> signals(sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    signals[i].counts = sent[i];
+    signals[i].coding = learned.keys[i].recognition.protocol;
+    signals[i].name = learned.keys[i].name;
+  }
+  return {{std::string(keys::kIncludeFileName), keys::KeysIncludeText(remote, kWriter)},
+          {std::string(keys::kHeaderFileName), keys::KeysHeaderText(remote, kWriter)},
+          {files.name + ".ir",
+           formats::WriteCapture(signals, kCarrierHz, formats::CaptureFormat::kFlipper)},
+          {files.name + ".lircd.conf", formats::WriteLirc(signals, kCarrierHz, files.name)}};
+}
+
 }  // namespace
 
 keys::LearnedRemote KeysRemoteOf(const LearnedRemote& remote) {
@@ -51,15 +95,14 @@ keys::LearnedRemote KeysRemoteOf(const LearnedRemote& remote) {
 
 SaveResult SaveRemote(const std::vector<KeyPresses>& keys, int32_t tolerance,
                       const RemoteFiles& files) {
-  const keys::LearnedRemote remote = KeysRemoteOf(Learn(keys, tolerance));
+  const LearnedRemote learned = Learn(keys, tolerance);
+  const keys::LearnedRemote remote = KeysRemoteOf(learned);
   SaveResult result;
   result.unfit = keys::RemoteError(remote);
   if (!result.unfit.empty()) return result;
-  const std::filesystem::path folder(files.folder);
-  for (const auto& [name, text] :
-       {std::pair{keys::kIncludeFileName, keys::KeysIncludeText(remote, kWriter)},
-        std::pair{keys::kHeaderFileName, keys::KeysHeaderText(remote, kWriter)}}) {
-    const std::string failure = WriteWhole(folder / name, text);
+  for (const FileText& file : RemoteTexts(keys, learned, remote, files)) {
+    const std::string failure =
+        WriteWhole(std::filesystem::path(files.folder) / file.name, file.text);
     if (!failure.empty() && result.failure.empty()) result.failure = failure;
   }
   return result;

@@ -7,6 +7,9 @@
 #include "capture/serial/serial_port.h"
 #include "irlearn/dialogue.h"
 #include "irlearn/key_files.h"
+#include "irlearn/key_report.h"
+#include "irlearn/key_sources.h"
+#include "irlearn/learning.h"
 #include "irlearn/options.h"
 #include "irlearn/port_capture.h"
 #include "irlearn/stdio_conversation.h"
@@ -20,6 +23,45 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "irlearn: %s\nTry 'irlearn --help' for more information.\n",
                message.c_str());
   return 2;
+}
+
+void Say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+// The remote's files after a key was learned or when the keys of the files
+// are all read: what was written, or why not.
+std::string FilesText(const irlearn::RemoteFiles& files) {
+  return "IR_Keys.inc, ir_keys.h, " + files.name + ".ir and " + files.name + ".lircd.conf";
+}
+
+std::string KeysText(size_t count) {
+  return std::to_string(count) + (count == 1 ? " key" : " keys");
+}
+
+int LearnFromFiles(const irlearn::LearnOptions& options) {
+  const irlearn::FileKeys read = irlearn::ReadKeyFiles(options.arguments);
+  for (const std::string& note : read.notes) std::fprintf(stderr, "irlearn: %s\n", note.c_str());
+  if (!read.error.empty()) {
+    std::fprintf(stderr, "irlearn: %s\n", read.error.c_str());
+    return 1;
+  }
+  const irlearn::LearnedRemote remote = irlearn::Learn(read.keys, options.tolerance);
+  for (const irlearn::LearnedKey& key : remote.keys) {
+    Say(irlearn::KeyReport(key));
+    if (!key.disagreement.empty()) Say(key.name + ": " + key.disagreement);
+  }
+  for (const irlearn::Clash& clash : remote.clashes) Say(clash.text);
+  const irlearn::SaveResult saved =
+      irlearn::SaveRemote(read.keys, options.tolerance, options.files);
+  if (!saved.unfit.empty()) {
+    std::fprintf(stderr, "irlearn: nothing written: %s\n", saved.unfit.c_str());
+    return 1;
+  }
+  if (!saved.failure.empty()) {
+    std::fprintf(stderr, "irlearn: %s\n", saved.failure.c_str());
+    return 1;
+  }
+  Say(KeysText(remote.keys.size()) + " written to " + FilesText(options.files));
+  return 0;
 }
 
 int LearnFromPort(const irlearn::LearnOptions& options) {
@@ -40,7 +82,9 @@ int LearnFromPort(const irlearn::LearnOptions& options) {
   };
   irlearn::StdioConversation conversation(stdin, stdout);
   const irlearn::DialogueSettings settings{options.arguments, options.tolerance, {}};
-  irlearn::RunDialogue(settings, conversation, press, save);
+  const std::vector<irlearn::KeyPresses> keys =
+      irlearn::RunDialogue(settings, conversation, press, save);
+  if (!keys.empty() && !save_failed) Say(KeysText(keys.size()) + " in " + FilesText(options.files));
   return port_failed || save_failed ? 1 : 0;
 }
 
@@ -53,6 +97,5 @@ int main(int argc, char** argv) {
     return PrintStandardAnswer(*options.standard_option, irlearn::LearnHelp());
   }
   if (!options.error.empty()) return Fail(options.error);
-  if (!options.port) return Fail("learning from files is not built yet");
-  return LearnFromPort(options);
+  return options.port ? LearnFromPort(options) : LearnFromFiles(options);
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 
 #include "protocol/line_protocol.h"
+#include "remotes/recognisers.h"
 
 namespace irlearn {
 
@@ -23,9 +25,21 @@ std::span<const uint16_t> TransmissionOf(std::span<const uint16_t> counts) {
 // Marks sit at the even positions of a frame, spaces at the odd ones.
 bool IsSpace(size_t position_in_frame) { return position_in_frame % 2 == 1; }
 
-// Takes the finished frame into the press: the first two are kept. `gap`
-// is the space before it, 0 for the first frame.
-void AddFrame(Press& press, std::vector<uint16_t>& frame, uint16_t gap) {
+// The end of the frame that starts at `first`: where the longest frame that
+// a coding names ends, or else at the first space of a frame gap.
+size_t FrameEnd(std::span<const uint16_t> counts, std::span<const double> micros, size_t first) {
+  if (const std::optional<remotes::FoundFrame> found = remotes::FindFrame(micros, first)) {
+    return found->end;
+  }
+  size_t end = first;
+  while (end < counts.size() && !(IsSpace(end - first) && counts[end] >= kFrameGapCounts)) ++end;
+  return end;
+}
+
+// Takes the frame into the press: the first two are kept. `gap` is the
+// space before it, 0 for the first frame.
+void AddFrame(Press& press, std::span<const uint16_t> counts, uint16_t gap) {
+  std::vector<uint16_t> frame(counts.begin(), counts.end());
   if (!frame.empty() && IsSpace(frame.size() - 1)) frame.pop_back();
   if (frame.empty()) return;
   if (press.frames > 0) {
@@ -35,25 +49,27 @@ void AddFrame(Press& press, std::vector<uint16_t>& frame, uint16_t gap) {
   }
   ++press.frames;
   if (press.frames == 1) press.frame = std::move(frame);
-  if (press.frames == 2) press.repeat = std::move(frame);
-  frame.clear();
+  if (press.frames == 2) {
+    press.repeat = std::move(frame);
+    press.gap = gap;
+  }
 }
 
 }  // namespace
 
 Press SplitPress(std::span<const uint16_t> counts) {
+  const std::span<const uint16_t> durations = TransmissionOf(counts);
+  std::vector<double> micros;
+  micros.reserve(durations.size());
+  for (const uint16_t count : durations) micros.push_back(MicrosecondsOfCount(count));
   Press press;
-  std::vector<uint16_t> frame;
   uint16_t gap = 0;
-  for (const uint16_t count : TransmissionOf(counts)) {
-    if (IsSpace(frame.size()) && count >= kFrameGapCounts) {
-      AddFrame(press, frame, gap);
-      gap = count;
-      continue;
-    }
-    frame.push_back(count);
+  for (size_t at = 0; at < durations.size();) {
+    const size_t end = FrameEnd(durations, micros, at);
+    AddFrame(press, durations.subspan(at, end - at), gap);
+    if (end < durations.size()) gap = durations[end];
+    at = end + 1;
   }
-  AddFrame(press, frame, gap);
   return press;
 }
 

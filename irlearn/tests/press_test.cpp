@@ -63,6 +63,7 @@ TEST(SplitPressTest, NecKeyHeldGivesTheFrameAndTheShortRepeat) {
   EXPECT_EQ(press.frame.size(), 67u);
   EXPECT_EQ(press.repeat.size(), 3u);
   EXPECT_EQ(press.frames, 3);
+  EXPECT_EQ(press.gap, 1250);
 }
 
 }  // namespace
