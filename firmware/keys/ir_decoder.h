@@ -12,10 +12,10 @@
 #include <stdint.h>
 
 enum ir_event_kind {
-  IR_NONE = 0,     /* nothing happened */
-  IR_PRESSED = 1,  /* a key's frame came: a new press */
-  IR_HELD = 2,     /* the held key's repeat frame, or its frame again */
-  IR_RELEASED = 3  /* no frame of the held key within the repeat gap */
+  IR_NONE = 0,    /* nothing happened */
+  IR_PRESSED = 1, /* a key's frame came: a new press */
+  IR_HELD = 2,    /* the held key's repeat frame, or its frame again */
+  IR_RELEASED = 3 /* no frame of the held key within the repeat gap */
 };
 
 typedef struct {
