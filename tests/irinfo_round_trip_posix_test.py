@@ -1,5 +1,6 @@
 """Round trips of every coding that irinfo knows: irsim replays a Flipper
-Zero file of one frame per coding into irdump (and irdump-fixtol) through a
+Zero file of one frame per coding (the newer codings as the remotes
+library encodes them) into irdump (and irdump-fixtol) through a
 pseudo-terminal, one frame per capture, and irinfo names the coding, address
 and command of each IR_Dump.asm that comes out. A NEC frame written in each
 of the other replay formats takes the same road."""
@@ -62,6 +63,45 @@ def raw(name, durations):
             f"data: {' '.join(str(d) for d in skewed(durations))}\n")
 
 
+def encoded(protocol, **fields):
+    """A coding's frame as the remotes library's encoders build it."""
+    probe = os.path.join(BUILD_DIR, "tests", "frames_probe")
+    args = [probe, protocol] + [f"{name}={value}" for name, value in fields.items()]
+    output = subprocess.run(args, check=True, capture_output=True, text=True, timeout=20).stdout
+    return [int(d) for d in output.split()]
+
+
+def coding(name, protocol, shown, **fields):
+    """A raw signal of the encoded frame, and the fields irinfo shows of it."""
+    return raw(name, encoded(protocol, **fields)), protocol, {**fields, **shown}
+
+
+# The codings beyond the first ten, each with every field it shows.
+MORE_CODINGS = [
+    coding("dish", "Dish Network", {}, address=0x11, subdevice=3, command=0x2A),
+    coding("nec42", "NEC42", {}, address=0x1ABC, command=0x5D),
+    coding("nec42ext", "NEC42 extended", {}, address=0x2345678, command=0xBEEF),
+    coding("thomson", "Thomson", {}, address=9, command=0x55, toggle=1),
+    coding("sharp", "Sharp", {}, address=0x13, command=0xA7),
+    coding("denon", "Denon", {}, address=2, command=0x3C),
+    coding("recs80", "RECS80", {}, address=5, command=0x21, toggle=1),
+    coding("rca", "RCA", {}, address=0xF, command=0x54),
+    coding("panasonicold", "Panasonic old", {}, address=0x1C, command=0x2D),
+    coding("mce", "MCE", {}, subdevice=4, address=0x0F, command=0x0D, toggle=1),
+    coding("rc6620", "RC6-6-20", {"toggle": 0}, address=0xC0, subdevice=0xA, command=0x5C),
+    coding("rc5x", "RC5x", {"toggle": 0}, address=0x10, command=0x4C, extra=0x21),
+    coding("blaupunkt", "Blaupunkt", {}, address=5, command=0x2B),
+    coding("proton", "Proton", {}, address=0x81, command=0x18),
+    coding("gicable", "G.I. Cable", {}, address=6, command=0x9E),
+    coding("mitsubishi", "Mitsubishi", {}, address=0x47, command=0x81),
+    coding("nokia32", "Nokia32", {}, address=0x26, subdevice=0x99, extra=0x55, command=0xC3,
+           toggle=1),
+    coding("directv", "DirecTV", {}, address=0xC, command=0x8B),
+    coding("f12", "F12", {}, address=5, subdevice=1, command=0x3A),
+    coding("samsung36", "Samsung36", {}, address=0x0E, subdevice=0x0E, extra=1, command=0x71),
+    coding("bose", "Bose", {}, command=0xD5),
+]
+
 # Each signal of the file, and what irinfo must say of it.
 SIGNALS = [
     (parsed("nec", "NEC", 0x04, 0x08), "NEC", {"address": 0x04, "command": 0x08}),
@@ -77,7 +117,7 @@ SIGNALS = [
     (raw("kaseikyo", kaseikyo(0x2002, 0x0B0, 0x3D)), "Kaseikyo",
      {"vendor": 0x2002, "address": 0x0B0, "command": 0x3D}),
     (raw("jvc", jvc(0x03, 0x17)), "JVC", {"address": 0x03, "command": 0x17}),
-]
+] + MORE_CODINGS
 
 
 NEC_FRAME = pulse_distance([9000, 4500], 560, 560, 1690,
