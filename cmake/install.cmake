@@ -21,5 +21,6 @@ if(UNIX)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README's picture, where the README's link finds it.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/irdump-window.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The README's pictures, where the README's links find them.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/irdump-window.png ${PROJECT_SOURCE_DIR}/docs/irinfo-plot.svg
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

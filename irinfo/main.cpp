@@ -6,6 +6,7 @@
 #include "formats/capped_file.h"
 #include "irinfo/exports.h"
 #include "irinfo/options.h"
+#include "irinfo/plot.h"
 #include "irinfo/report.h"
 #include "irinfo/reports.h"
 
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
   if (!capture.error.empty()) return Fail(capture.error);
   for (const std::string& note : capture.notes) std::fprintf(stderr, "irinfo: %s\n", note.c_str());
   const Report report = Analyse(capture, options.file);
+  if (!options.plot_file.empty()) {
+    const std::string error = WritePlot(report, options.plot_file);
+    if (!error.empty()) return Fail(error);
+  }
   std::string out;
   if (options.export_format) {
     out = ExportCapture(report, *options.export_format);

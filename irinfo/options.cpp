@@ -20,6 +20,9 @@ std::string Apply(IrinfoOptions& options, std::string_view name, std::string_vie
     if (!format)
       return "--format wants " + formats::CaptureFormatNames() + ", not " + Quoted(value);
     options.request.format = *format;
+  } else if (name == "--plot") {
+    if (value.empty()) return "--plot wants the name of the SVG file to write";
+    options.plot_file = std::string(value);
   } else if (name == "--signal") {
     if (value.empty()) return "--signal wants the name of a signal";
     options.request.signal = std::string(value);
@@ -36,7 +39,8 @@ std::string Apply(IrinfoOptions& options, std::string_view name, std::string_vie
 }
 
 bool TakesValue(std::string_view name) {
-  return name == "--export" || name == "--format" || name == "--signal" || name == "--tolerance";
+  return name == "--export" || name == "--format" || name == "--plot" || name == "--signal" ||
+         name == "--tolerance";
 }
 
 }  // namespace
@@ -107,6 +111,9 @@ difference of its marks and of its spaces from the nominal lengths.
                   lines), flipper (a Flipper Zero raw signal per transmission),
                   pronto (one learned Pronto hex code), c-array (a C array of
                   microseconds per transmission); irsim --replay reads each
+  --plot SVG      also draw the capture into the file SVG: a row per
+                  transmission on a millisecond ruler, each mark and space in
+                  the colour irdump gives its token, the coding beside it
   --format F      how FILE is written, as irsim --replay takes it: auto
                   (default; also knows IR_Dump.asm), counts, pulse, signed,
                   flipper, pronto, c-array or lirc

@@ -12,9 +12,11 @@ struct IrinfoOptions {
   std::string file;
   CaptureRequest request;
   bool json = false;
-  std::optional<formats::CaptureFormat> export_format;  // one that formats::IsWritable names
-  std::optional<StandardOption> standard_option;        // set: nothing else is read
-  std::string error;                                    // empty when the options are good
+  std::optional<formats::CaptureFormat> export_format;
+  std::string plot_file;  // not empty: the capture's picture goes there as SVG  // one that
+                          // formats::IsWritable names
+  std::optional<StandardOption> standard_option;  // set: nothing else is read
+  std::string error;                              // empty when the options are good
 };
 
 // The arguments after the program name.

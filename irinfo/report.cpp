@@ -75,8 +75,11 @@ void AddRole(TokenInfo& token, const std::string& role) {
   if (std::find(held.begin(), held.end(), role) == held.end()) held.push_back(role);
 }
 
+// irdump's token table of one signal; `indices` gets the token index of each
+// duration that the table reaches.
 std::vector<TokenInfo> Tokens(const std::vector<uint16_t>& stored, int32_t tolerance,
-                              const std::vector<std::string>& roles, size_t& beyond_table) {
+                              const std::vector<std::string>& roles, size_t& beyond_table,
+                              std::vector<uint8_t>& indices) {
   const auto tables = std::make_unique<ProgramTables>();
   const size_t n = std::min<size_t>(stored.size(), kPulseTableSize);
   beyond_table = stored.size() - n;
@@ -96,6 +99,7 @@ std::vector<TokenInfo> Tokens(const std::vector<uint16_t>& stored, int32_t toler
     const size_t token = tables->TokenIndexTable[j];
     if (token < tokens.size() && !roles[j].empty()) AddRole(tokens[token], roles[j]);
   }
+  indices.assign(tables->TokenIndexTable.begin(), tables->TokenIndexTable.begin() + n);
   return tokens;
 }
 
@@ -119,6 +123,7 @@ void MeasureSkew(TransmissionInfo& t) {
 Report Analyse(const Capture& capture, const std::string& file) {
   Report report{file, capture.source, capture.tolerance, {}, {}};
   for (const CaptureSignal& signal : capture.signals) {
+    const size_t first_transmission = report.transmissions.size();
     std::vector<std::string> roles(signal.received.size());
     for (TransmissionInfo& t : Split(signal.received, roles)) {
       t.signal = report.signals.size();
@@ -129,7 +134,14 @@ Report Analyse(const Capture& capture, const std::string& file) {
       report.transmissions.push_back(std::move(t));
     }
     SignalInfo& info = report.signals.emplace_back(SignalInfo{signal.name, {}, 0});
-    info.tokens = Tokens(signal.stored, capture.tolerance, roles, info.beyond_table);
+    std::vector<uint8_t> indices;
+    info.tokens = Tokens(signal.stored, capture.tolerance, roles, info.beyond_table, indices);
+    for (size_t i = first_transmission; i < report.transmissions.size(); ++i) {
+      TransmissionInfo& t = report.transmissions[i];
+      const size_t begin = std::min(t.first, indices.size());
+      const size_t end = std::min(t.first + t.counts.size(), indices.size());
+      t.tokens.assign(indices.begin() + begin, indices.begin() + end);
+    }
   }
   return report;
 }

@@ -24,6 +24,8 @@ struct TransmissionInfo {
   std::vector<double> micros;         // the time of each count
   std::optional<uint16_t> gap_after;  // the count of the space that ended it
   remotes::Recognition recognition;
+  // irdump's token index of each duration, as far as its table reaches.
+  std::vector<uint8_t> tokens;
   // How much longer than nominal the marks came out on average, and the
   // spaces (negative: shorter); only for a coding of known lengths.
   std::optional<double> mark_skew;

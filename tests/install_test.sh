@@ -23,6 +23,8 @@ done
 entry="$prefix/share/applications/irdump.desktop"
 desktop-file-validate "$entry"
 grep -qx "Exec=irdump" "$entry"
-# The README's picture, at the path its link names.
-cmp "$prefix/share/doc/irdump/docs/irdump-window.png" "$(dirname "$0")/../docs/irdump-window.png"
+# The README's pictures, at the paths its links name.
+for picture in irdump-window.png irinfo-plot.svg; do
+  cmp "$prefix/share/doc/irdump/docs/$picture" "$(dirname "$0")/../docs/$picture"
+done
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
