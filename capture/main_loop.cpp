@@ -66,7 +66,8 @@ class MainLoop {
             ShowAndWriteResults(tables_, screen_, variant_, table_file_);
         if (outcome.result != TableFileResult::Written) {
           WriteText(screen_, outcome.message, Separator::LineBreak);
-          Report(outcome.message);
+          Report(outcome.reason.empty() ? outcome.message
+                                        : outcome.message + ": " + outcome.reason);
         }
         if (outcome.result == TableFileResult::OpenFailed) return kExitNoTableFile;
         if (outcome.result == TableFileResult::Written && written_) written_();

@@ -21,6 +21,8 @@ class FileDevice : public print::PrintDevice {
   FileDevice& operator=(const FileDevice&) = delete;
 
   bool IsOpen() const { return file_.stream() != nullptr; }
+  // Why the open or the close failed, when known; else empty.
+  const std::string& failure() const { return file_.failure(); }
   // Closes the file and puts it in place; false when a write, the close or
   // the replacement failed.
   bool Close();

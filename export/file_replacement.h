@@ -14,8 +14,10 @@
 // A symbolic link of the name is followed when it belongs to the user who
 // runs the program or to root, so that the file can be kept in another
 // folder on purpose; a link that someone else made counts as a file that
-// cannot be opened. Targets that are not regular files (a device) and files
-// in a folder where no new file may be made are written in place.
+// cannot be opened. Targets that are not regular files (a device) are
+// written in place, a FIFO not at all; a regular file for which no new file
+// can be made beside (a full disk, a folder that takes no new file) is left
+// as it was. The new file reaches the disk before it takes the old one's place.
 //
 // On Windows a file that another program holds open so that it cannot be
 // renamed is written in place from the finished new file, its old contents
@@ -29,6 +31,8 @@ class FileReplacement {
 
   // The stream to write to; null when the file cannot be opened.
   std::FILE* stream() const { return stream_; }
+  // Why the file could not be opened or put in place, when known; else empty.
+  const std::string& failure() const { return failure_; }
   // Closes the stream and puts the new file in place; false when a write,
   // the close or the replacement failed (the old file is then unchanged,
   // unless it was written in place).
@@ -45,4 +49,5 @@ class FileReplacement {
   std::filesystem::path target_;
   std::filesystem::path new_file_;  // empty when the target is written in place
   bool replaces_ = false;           // a file of the target's name exists
+  std::string failure_;
 };

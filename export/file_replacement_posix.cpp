@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -76,7 +77,45 @@ bool MayWrite(const std::string& target) {
   return true;
 }
 
-std::FILE* OpenInPlace(const std::string& target) { return std::fopen(target.c_str(), "wb"); }
+std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+std::string FifoRefused(const std::string& target) {
+  return target + " is a FIFO (named pipe), not a file";
+}
+
+// A target that is not a regular file, such as a device, is written where it
+// is; a FIFO is refused. The open never waits: a FIFO that took the
+// target's place since it was looked at would block it until a reader came.
+std::FILE* OpenInPlace(const std::string& target, const struct stat& status, std::string& failure) {
+  if (S_ISFIFO(status.st_mode)) {
+    failure = FifoRefused(target);
+    return nullptr;
+  }
+  const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    failure = SystemError(target);
+    return nullptr;
+  }
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || S_ISFIFO(opened.st_mode)) {
+    failure = FifoRefused(target);
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* stream = fdopen(fd, "wb");
+  if (stream == nullptr) close(fd);
+  return stream;
+}
+
+// Flushes what `path` names to the disk: a file's contents, a folder's entries.
+bool SyncToDisk(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
 
 }  // namespace
 
@@ -87,15 +126,16 @@ FileReplacement::FileReplacement(const std::string& path) {
   struct stat old {};
   replaces_ = stat(target_.c_str(), &old) == 0;
   if (replaces_ && !S_ISREG(old.st_mode)) {
-    stream_ = OpenInPlace(target_);
+    stream_ = OpenInPlace(target_.string(), old, failure_);
     return;
   }
   if (replaces_ && !MayWrite(target_)) return;
   std::string new_file;
   const int fd = CreateBeside(target_, new_file);
   if (fd < 0) {
-    // A folder that takes no new file may still hold a file that may be written.
-    if (replaces_) stream_ = OpenInPlace(target_);
+    // A regular file is never written in place: a full disk or a folder that
+    // takes no new file would leave it cut short. It stays as it was.
+    failure_ = SystemError("no new file can be made beside " + target_.string());
     return;
   }
   if (replaces_) CopyPermissions(fd, old);
@@ -108,6 +148,19 @@ FileReplacement::FileReplacement(const std::string& path) {
   new_file_ = new_file;
 }
 
-bool FileReplacement::PutInPlace() { return rename(new_file_.c_str(), target_.c_str()) == 0; }
+// The new contents reach the disk before the rename, and the rename before
+// the program goes on: after a power cut the old file or the new one is there.
+bool FileReplacement::PutInPlace() {
+  if (!SyncToDisk(new_file_.string())) {
+    failure_ = SystemError("the new contents of " + target_.string() + " did not reach the disk");
+    return false;
+  }
+  if (rename(new_file_.c_str(), target_.c_str()) != 0) {
+    failure_ = SystemError("the new file could not take the place of " + target_.string());
+    return false;
+  }
+  SyncToDisk(FolderOf(target_.string()));
+  return true;
+}
 
 void FileReplacement::Discard() { unlink(new_file_.c_str()); }

@@ -117,8 +117,12 @@ void WriteContents(PrintDevice& file, const ProgramTables& tables, TableFileForm
 TableFileOutcome WriteTableFile(const ProgramTables& tables, TableFileForm form,
                                 const std::string& path) {
   FileDevice file(path);
-  if (!file.IsOpen()) return {TableFileResult::OpenFailed, "ERROR: opening file " + path};
+  if (!file.IsOpen()) {
+    return {TableFileResult::OpenFailed, "ERROR: opening file " + path, file.failure()};
+  }
   WriteContents(file, tables, form);
-  if (!file.Close()) return {TableFileResult::WriteFailed, "ERROR: writing file " + path};
+  if (!file.Close()) {
+    return {TableFileResult::WriteFailed, "ERROR: writing file " + path, file.failure()};
+  }
   return {};
 }

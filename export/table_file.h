@@ -6,11 +6,13 @@
 
 enum class TableFileResult { Written, OpenFailed, WriteFailed };
 
-// How the writing went, and what to tell the user when it failed
-// ("ERROR: opening file IR_Dump.asm"); the message is empty when written.
+// How the writing went, and what to tell the user when it failed: the
+// message for the screen ("ERROR: opening file IR_Dump.asm"), empty when
+// written, and the reason when it is known ("IR_Dump.asm is a FIFO ...").
 struct TableFileOutcome {
   TableFileResult result = TableFileResult::Written;
   std::string message;
+  std::string reason;
 };
 
 // What the file holds around the table: the constant Toleranz and a listing

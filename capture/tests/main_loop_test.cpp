@@ -429,15 +429,19 @@ TEST_F(MainLoopTest, EachTableFileWrittenIsReportedAndNoneThatCouldNotBeCreated)
 // cannot be written (a full disk) lets the next capture start. Either way
 // the message stands on the screen and goes where a failed open's reason goes.
 TEST_F(MainLoopTest, TableFileFailuresAreShownAndReportedLikeAFailedOpen) {
+  const std::string missing = (directory_ / "missing" / "IR_Dump.asm").string();
   const struct {
-    std::filesystem::path file;
+    std::string file;
     std::string message;
+    std::string report;  // the message and the reason, where one is known
     int exit_code;
     size_t opens;
   } cases[] = {
-      {directory_ / "missing" / "IR_Dump.asm",
-       "ERROR: opening file " + (directory_ / "missing" / "IR_Dump.asm").string(), -1, 1},
-      {"/dev/full", "ERROR: writing file /dev/full", 0, 2},
+      {missing, "ERROR: opening file " + missing,
+       "ERROR: opening file " + missing + ": no new file can be made beside " + missing +
+           ": No such file or directory",
+       -1, 1},
+      {"/dev/full", "ERROR: writing file /dev/full", "ERROR: writing file /dev/full", 0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -452,10 +456,10 @@ TEST_F(MainLoopTest, TableFileFailuresAreShownAndReportedLikeAFailedOpen) {
     std::vector<std::string> reports;
 
     EXPECT_EQ(RunMainLoop(
-                  tables_, screen, port, kIrdump, c.file.string(), [this] { return now_; },
+                  tables_, screen, port, kIrdump, c.file, [this] { return now_; },
                   [&reports](const std::string& reason) { reports.push_back(reason); }),
               c.exit_code);
-    EXPECT_EQ(reports, std::vector<std::string>{c.message});
+    EXPECT_EQ(reports, std::vector<std::string>{c.report});
     EXPECT_THAT(Rows(screen, 0, ScreenState::kRows), testing::Contains(c.message));
     EXPECT_EQ(port.OpenedSpecs().size(), c.opens);
     EXPECT_FALSE(port.IsOpen());

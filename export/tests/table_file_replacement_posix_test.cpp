@@ -190,17 +190,55 @@ int AsUnprivilegedUser(const fs::path& dir, Write write) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
-TEST_F(TableFileReplacementTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
-  std::ofstream(path_) << std::string(100000, 'x');
+// Written in place, the old file would be cut short where the new contents
+// no longer fit (a full disk); so it is left whole, and the reason told.
+TEST_F(TableFileReplacementTest, AFileForWhichNoNewFileCanBeMadeBesideIsLeftWhole) {
+  const std::string old_contents(100000, 'x');
+  std::ofstream(path_) << old_contents;
   const auto tables = WorkedExampleCapture();
-  const std::string expected = ContentsOf(*tables);
   const int status = AsUnprivilegedUser(dir_, [&] {
     fs::permissions(dir_, fs::perms(0555));
-    return static_cast<int>(WriteTableFile(*tables, TableFileForm::Guarded, path_).result);
+    const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, path_);
+    const bool told = outcome.reason.find("no new file can be made beside") != std::string::npos;
+    return told ? static_cast<int>(outcome.result) : 99;
   });
   fs::permissions(dir_, fs::perms(0755));
-  EXPECT_EQ(status, static_cast<int>(TableFileResult::Written));
-  EXPECT_EQ(ReadBytes(path_), expected);
+  EXPECT_EQ(status, static_cast<int>(TableFileResult::OpenFailed));
+  EXPECT_EQ(ReadBytes(path_), old_contents);
+}
+
+// Runs `write` in a child process that a signal ends after ten seconds, so
+// that a write that blocks fails the test instead of hanging it.
+template <typename Write>
+int WithinTenSeconds(Write write) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    _exit(write());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// Anyone can plant a FIFO in a shared folder: opening it to write would wait
+// for a reader for ever.
+TEST_F(TableFileReplacementTest, AFifoIsRefusedWithoutWaiting) {
+  const fs::path fifo = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  const fs::path link = dir_ / "link.asm";
+  fs::create_symlink(fifo, link);
+  for (const fs::path& path : {fifo, link}) {
+    SCOPED_TRACE(path);
+    const int status = WithinTenSeconds([&] {
+      const TableFileOutcome outcome =
+          WriteTableFile(*WorkedExampleCapture(), TableFileForm::Guarded, path.string());
+      const bool told = outcome.reason == fifo.string() + " is a FIFO (named pipe), not a file";
+      return told ? static_cast<int>(outcome.result) : 99;
+    });
+    EXPECT_EQ(status, static_cast<int>(TableFileResult::OpenFailed));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
 }
 
 }  // namespace
