@@ -51,6 +51,7 @@ const Symbols kRc6Trailer{{-2, 2}, {2, -2}};
 constexpr double kNecUnit = 562.5;
 constexpr double kJvcUnit = 526;
 constexpr double kRc6Unit = 444.444;
+constexpr double kLgUnit = 550;
 // Nokia32 counts in periods of its 36 kHz carrier.
 constexpr double kNokiaUnit = 1e6 / 36000;
 
@@ -69,6 +70,21 @@ uint64_t KaseikyoCheck(const FieldValues& f) {
 uint64_t GiCableCheck(const FieldValues& f) {
   const uint64_t command = f.Get("command");
   return 0 - (f.Get("address") + (command & 0xF) + (command >> 4 & 0xF));
+}
+
+// LG's last nibble: the sum of the command's four nibbles.
+uint64_t LgCheck(const FieldValues& f) {
+  const uint64_t c = f.Get("command");
+  return (c & 0xF) + (c >> 4 & 0xF) + (c >> 8 & 0xF) + (c >> 12 & 0xF);
+}
+
+std::vector<Item> LgLayout(double leader_mark_us, double leader_space_us) {
+  return {Mark(leader_mark_us / kLgUnit, "leader mark"),
+          Space(leader_space_us / kLgUnit, "leader space"),
+          Field("address", 8),
+          Field("command", 16),
+          Check(LgCheck, 4),
+          Mark(1, "bit mark")};
 }
 
 uint64_t DirecTvCheck(const FieldValues& f) {
@@ -503,6 +519,28 @@ const std::vector<CodingRow>& Rows() {
        {Mark(2, "leader mark"), Space(3, "leader space"), Field("command", 8),
         Inverted("command", 8), Mark(1, "bit mark")},
        {{"command", 8}},
+       0},
+      // LG's televisions and air conditioners, most significant bit first;
+      // the second form with its long leader space.
+      {"LG",
+       Protocol::kLg,
+       38000,
+       kLgUnit,
+       true,
+       Tolerance::kPulse,
+       {{1, -1}, {1, -1600 / kLgUnit}},
+       LgLayout(8000, 4000),
+       {{"address", 8}, {"command", 16}},
+       0},
+      {"LG2",
+       Protocol::kLg2,
+       38000,
+       kLgUnit,
+       true,
+       Tolerance::kPulse,
+       {{1, -1}, {1, -1600 / kLgUnit}},
+       LgLayout(3200, 9900),
+       {{"address", 8}, {"command", 16}},
        0},
   };
   return rows;

@@ -42,6 +42,8 @@ enum class Protocol {
   kSamsung36,
   kBose,
   kRc5x,
+  kLg,
+  kLg2,
 };
 
 // A frame's fields. Which bits of each a coding uses is in its row of the

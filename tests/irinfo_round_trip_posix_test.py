@@ -100,6 +100,8 @@ MORE_CODINGS = [
     coding("f12", "F12", {}, address=5, subdevice=1, command=0x3A),
     coding("samsung36", "Samsung36", {}, address=0x0E, subdevice=0x0E, extra=1, command=0x71),
     coding("bose", "Bose", {}, command=0xD5),
+    coding("lg", "LG", {}, address=0x88, command=0x0C30),
+    coding("lg2", "LG2", {}, address=0x88, command=0x13F4),
 ]
 
 # Each signal of the file, and what irinfo must say of it.

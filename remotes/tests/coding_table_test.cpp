@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .extra = 0x1},
                    {{"address", 0x0E}, {"subdevice", 0x0E}, {"extra", 1}, {"command", 0x71}}},
         CodingCase{"Bose", {Protocol::kBose, 0, 0xD5}, {{"command", 0xD5}}},
+        CodingCase{"Lg", {Protocol::kLg, 0x88, 0x0C30}, {{"address", 0x88}, {"command", 0x0C30}}},
+        CodingCase{"Lg2", {Protocol::kLg2, 0x88, 0x13F4}, {{"address", 0x88}, {"command", 0x13F4}}},
         CodingCase{"Rc5x",
                    {.protocol = Protocol::kRc5x, .address = 0x10, .command = 0x4C, .extra = 0x21},
                    {{"address", 0x10}, {"command", 0x4C}, {"extra", 0x21}, {"toggle", 0}},
