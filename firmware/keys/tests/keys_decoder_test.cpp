@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <memory>
 #include <random>
 
-#include "firmware/simboard/simulated_board.h"
-#include "support/demo_build.h"
-#include "support/key_presses.h"
-#include "support/test_remotes.h"
+#include "support/keys_session.h"
 
 namespace {
 
@@ -19,56 +15,69 @@ const std::vector<TestRemote>& Remotes() {
 }
 
 // What a real receiver makes of a remote: the limits the decoder must take.
-const Reception kRoughReception{microseconds(100), microseconds(150), 0.0};
+Reception Rough(double clock_error) { return {microseconds(100), microseconds(150), clock_error}; }
 
-std::unique_ptr<SimulatedBoard> Load(const BoardTarget& target, const std::string& hex) {
-  std::string error;
-  std::unique_ptr<SimulatedBoard> board = SimulatedBoard::Load(target, hex, error);
-  EXPECT_TRUE(board) << error;
-  return board;
-}
-
-// Builds the demo for the learned remote, plays the presses, and returns
-// what the demo sent against what it should have sent.
-std::string Session(Language language, const BoardTarget& target, size_t learned,
-                    double clock_error, uint32_t seed) {
-  const keys::LearnedRemote remote = Learn(Remotes()[learned]);
-  ScratchFolder folder;
-  const std::string hex = BuildDemo(language, target, remote, folder.path());
-  if (hex.empty()) return "the demo was not built";
-  std::unique_ptr<SimulatedBoard> board = Load(target, hex);
-  if (!board) return "the demo was not loaded";
+SessionResult MixedSession(Language language, const BoardTarget& target, size_t learned,
+                           double clock_error, uint32_t seed) {
   std::mt19937 random(seed);
   const std::vector<Press> presses = MixedPresses(Remotes(), learned, random);
-  Reception reception = kRoughReception;
-  reception.clock_error = clock_error;
-  const std::vector<ExpectedByte> expected =
-      PlayPresses(*board, Remotes(), learned, remote.repeat_gap, presses, reception, random);
-  return CompareBytes(*board, board->TakeUartBytes(), expected);
+  return RunSession(language, target, Remotes(), learned, presses, Rough(clock_error), seed);
 }
 
-class EveryRemote : public testing::TestWithParam<std::tuple<size_t, Language>> {};
-
-TEST_P(EveryRemote, NamesEveryKeyAndNoForeignOneOnTheAtmega8) {
-  const auto [learned, language] = GetParam();
-  for (const double clock_error : {-0.02, 0.02}) {
-    EXPECT_EQ(Session(language, kBoardTargets[0], learned, clock_error, 17 + learned), "")
-        << "clock off by " << clock_error * 100 << " %";
-  }
-}
-
-std::string RemoteName(const testing::TestParamInfo<std::tuple<size_t, Language>>& info) {
-  std::string name =
-      Remotes()[std::get<0>(info.param)].name + "_" + NameOf(std::get<1>(info.param));
+std::string Named(std::string name) {
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
   return name;
 }
 
+// Every key of every remote, in random order between other remotes' keys,
+// some held: each press names its key, held and let go at the right times,
+// and no other remote's key names anything.
+class EveryRemote : public testing::TestWithParam<std::tuple<size_t, Language>> {};
+
+TEST_P(EveryRemote, NamesEveryKeyAndNoForeignOneOnTheAtmega8) {
+  const auto [learned, language] = GetParam();
+  for (const double clock_error : {-0.02, 0.02}) {
+    EXPECT_EQ(
+        MixedSession(language, kBoardTargets[0], learned, clock_error, 17 + learned).difference, "")
+        << "clock off by " << clock_error * 100 << " %";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(KeysDecoder, EveryRemote,
                          testing::Combine(testing::Range<size_t>(0, 8),
                                           testing::Values(Language::kAssembler, Language::kC)),
-                         RemoteName);
+                         [](const testing::TestParamInfo<std::tuple<size_t, Language>>& param) {
+                           return Named(Remotes()[std::get<0>(param.param)].name + "_" +
+                                        NameOf(std::get<1>(param.param)));
+                         });
+
+// On every target the two decoders send the same bytes at nearly the same
+// times, for a remote with repeat frames and one with a toggle bit.
+class EveryTarget : public testing::TestWithParam<BoardTarget> {};
+
+TEST_P(EveryTarget, BothDecodersGiveTheSameEvents) {
+  for (const size_t learned : {size_t{0}, size_t{2}}) {
+    const SessionResult assembler =
+        MixedSession(Language::kAssembler, GetParam(), learned, 0.02, 5);
+    const SessionResult c = MixedSession(Language::kC, GetParam(), learned, 0.02, 5);
+    EXPECT_EQ(assembler.difference, "") << Remotes()[learned].name;
+    EXPECT_EQ(c.difference, "") << Remotes()[learned].name;
+    ASSERT_EQ(assembler.sent.size(), c.sent.size()) << Remotes()[learned].name;
+    for (size_t i = 0; i < c.sent.size(); ++i) {
+      EXPECT_EQ(assembler.sent[i].value, c.sent[i].value) << "byte " << i;
+      const double apart_ms =
+          (static_cast<double>(assembler.sent[i].cycle) - static_cast<double>(c.sent[i].cycle)) *
+          1000 / c.frequency;
+      EXPECT_LT(std::abs(apart_ms), 2.0) << "byte " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysDecoder, EveryTarget, testing::ValuesIn(kBoardTargets),
+                         [](const testing::TestParamInfo<BoardTarget>& param) {
+                           return Named(std::string(param.param.name));
+                         });
 
 }  // namespace
