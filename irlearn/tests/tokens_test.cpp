@@ -50,9 +50,10 @@ std::vector<int64_t> NominalLengths(const Frame& frame) {
   return lengths;
 }
 
-// With the default tolerance, the tokens of each common coding keep its
-// nominal lengths apart, and every nominal length stays one token, for
-// marks stretched and spaces shortened by a receiver (4 counts: 128 us).
+// With the default tolerance, the learned tokens of each common coding keep
+// its nominal lengths apart, and every nominal length stays one token: from
+// a file's exact timing, from irsim's board (a count of skew) and from a
+// receiver that stretches marks and shortens spaces by 4 counts (128 us).
 TEST(ClusterTokensTest, DefaultToleranceKeepsEachCodingsLengthsApart) {
   const std::vector<Frame> frames = {
       {Protocol::kNec, 0x04, 0x08},       {Protocol::kSamsung32, 0x07, 0x02},
@@ -63,15 +64,15 @@ TEST(ClusterTokensTest, DefaultToleranceKeepsEachCodingsLengthsApart) {
     for (const int skew : {0, 1, 4}) {
       SCOPED_TRACE(std::string(InfoOf(frame.protocol).name));
       SCOPED_TRACE(skew);
-      const std::vector<uint16_t> counts = testing::CountsOf(EncodeFrame(frame), skew);
-      const std::vector<Token> tokens = ClusterTokens(counts, kDefaultTolerance);
+      const LearnedRemote remote =
+          Learn({{KeyPresses{"KEY", {testing::PressOf(frame, 0, skew)}}}}, kDefaultTolerance);
       const std::vector<int64_t> nominal = NominalLengths(frame);
-      std::set<int64_t> lengths(nominal.begin(), nominal.end());
-      ASSERT_EQ(tokens.size(), lengths.size());
-      for (size_t i = 0; i < counts.size(); ++i) {
-        for (size_t j = 0; j < counts.size(); ++j) {
-          EXPECT_EQ(TokenIndexOf(tokens, counts[i]) == TokenIndexOf(tokens, counts[j]),
-                    nominal[i] == nominal[j]);
+      const std::vector<uint8_t>& tokens = remote.keys.at(0).frame;
+      ASSERT_EQ(tokens.size(), nominal.size());
+      EXPECT_EQ(remote.tokens.size(), std::set<int64_t>(nominal.begin(), nominal.end()).size());
+      for (size_t i = 0; i < tokens.size(); ++i) {
+        for (size_t j = 0; j < tokens.size(); ++j) {
+          EXPECT_EQ(tokens[i] == tokens[j], nominal[i] == nominal[j]) << i << " " << j;
         }
       }
     }
