@@ -2,10 +2,7 @@
 #include <unistd.h>
 
 #include "capture/failure_notice.h"
-
-#ifdef IRDUMP_SDL_MESSAGE_BOX
-#include <SDL.h>
-#endif
+#include "screen/presenter/window_module.h"
 
 // A program that a desktop menu starts writes to the session's journal,
 // which the user does not read, or nowhere at all.
@@ -14,9 +11,7 @@ bool ConnectStandardStreams() {
   return fstat(STDERR_FILENO, &status) == 0 && !S_ISSOCK(status.st_mode);
 }
 
-void ShowMessageBox([[maybe_unused]] const std::string& title,
-                    [[maybe_unused]] const std::string& text) {
-#ifdef IRDUMP_SDL_MESSAGE_BOX
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
-#endif
+// The window's module has SDL's message box.
+void ShowMessageBox(const std::string& title, const std::string& text) {
+  presenter::ShowWindowMessageBox(title, text);
 }

@@ -6,11 +6,8 @@ namespace presenter {
 
 using namespace screen;
 
-std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen,
-                                          [[maybe_unused]] const std::string& title) {
-#if IRDUMP_WINDOW_PRESENTER
+std::unique_ptr<Presenter> OpenTextScreen(TextScreen& screen, const std::string& title) {
   if (std::unique_ptr<Presenter> window = OpenWindowPresenter(screen, title)) return window;
-#endif
   return OpenTerminalPresenter(screen);
 }
 

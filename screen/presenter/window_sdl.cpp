@@ -22,6 +22,7 @@
 #include "screen/presenter/presenter.h"
 #include "screen/presenter/presenter_thread.h"
 #include "screen/presenter/window_keys_sdl.h"
+#include "screen/presenter/window_module.h"
 #include "screen/screen_copy.h"
 #include "screen/surface.h"
 #include "screen/text_screen.h"
@@ -422,10 +423,12 @@ class SdlWindow final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> OpenWindowPresenter(TextScreen& screen, const std::string& title) {
-  auto window = std::make_unique<SdlWindow>(screen, title);
-  if (!window->Start()) return nullptr;
-  return window;
-}
-
 }  // namespace presenter
+
+// The module's entry (screen/presenter/window_module.h).
+extern "C" __attribute__((visibility("default"))) presenter::Presenter* irdump_open_window(
+    screen::TextScreen* screen, const char* title) {
+  auto window = std::make_unique<presenter::SdlWindow>(*screen, title);
+  if (!window->Start()) return nullptr;
+  return window.release();
+}
