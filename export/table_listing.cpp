@@ -44,7 +44,9 @@ TableListing ReadTableListing(std::string_view text, std::string_view file_name)
   TableListing listing;
   Failure failure(file_name);
   bool in_listing = false;
-  for (const Line& line : formats::SplitLines(text, false)) {
+  formats::LineReader lines(text, false);
+  while (const Line* next = lines.Next()) {
+    const Line& line = *next;
     std::vector<std::string_view> words = line.words;
     if (words[0] == ".ifdef" || words[0] == ".endif") listing.corrected = true;
     if (words[0] == ".EQU" && words.size() > 1 && words[1] == "Toleranz") {

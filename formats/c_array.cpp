@@ -2,6 +2,7 @@
 //   uint16_t rawData[67] = {9024, 4460, 600, ...};  // NEC 0x4
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "formats/format_files.h"
@@ -10,41 +11,59 @@ namespace formats {
 namespace {
 
 struct Token {
-  std::string_view text;
+  std::string_view text;  // empty at the end
   int line;
 };
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Words, numbers and single punctuation characters; blanks and comments
-// left out. An unclosed comment runs to the end.
-std::vector<Token> Tokens(std::string_view text) {
-  std::vector<Token> tokens;
-  int line = 1;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\n') {
-      ++line;
-      ++i;
-    } else if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (text.substr(i, 2) == "//") {
-      i = std::min(text.find('\n', i), text.size());
-    } else if (text.substr(i, 2) == "/*") {
-      const size_t end = std::min(text.find("*/", i + 2), text.size());
-      for (size_t j = i; j < end; ++j) line += text[j] == '\n';
-      i = std::min(end + 2, text.size());
-    } else if (IsWordChar(c)) {
-      const size_t start = i;
-      while (i < text.size() && IsWordChar(text[i])) ++i;
-      tokens.push_back({text.substr(start, i - start), line});
-    } else {
-      tokens.push_back({text.substr(i++, 1), line});
+// Words, numbers and single punctuation characters, one at a time; blanks
+// and comments left out. An unclosed comment runs to the end.
+class Tokens {
+ public:
+  explicit Tokens(std::string_view text) : text_(text) {}
+
+  Token Next() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == '\n') {
+        ++line_;
+        ++at_;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        ++at_;
+      } else if (text_.substr(at_, 2) == "//") {
+        at_ = std::min(text_.find('\n', at_), text_.size());
+      } else if (text_.substr(at_, 2) == "/*") {
+        const size_t end = std::min(text_.find("*/", at_ + 2), text_.size());
+        for (size_t j = at_; j < end; ++j) line_ += text_[j] == '\n';
+        at_ = std::min(end + 2, text_.size());
+      } else if (IsWordChar(c)) {
+        const size_t start = at_;
+        while (at_ < text_.size() && IsWordChar(text_[at_])) ++at_;
+        return {text_.substr(start, at_ - start), line_};
+      } else {
+        return {text_.substr(at_++, 1), line_};
+      }
     }
+    return {{}, line_};
   }
-  return tokens;
-}
+
+  // Where the tokens stand, to come back to after looking ahead.
+  struct Place {
+    size_t at;
+    int line;
+  };
+  Place Here() const { return {at_, line_}; }
+  void Back(Place place) {
+    at_ = place.at;
+    line_ = place.line;
+  }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+  int line_ = 1;
+};
 
 bool IsName(std::string_view word) {
   return !word.empty() && (std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_');
@@ -59,20 +78,17 @@ std::optional<uint64_t> Micros(std::string_view word) {
   return Unsigned(word);
 }
 
-// Reads the list after "{" at tokens[at] up to its "}", and returns the
-// index after it; size_t(-1) on an error.
-size_t ReadList(const std::vector<Token>& tokens, size_t at, TimedSignal& signal,
-                Failure& failure) {
+// Reads the list after its "{" up to its "}"; false on an error.
+bool ReadList(Tokens& tokens, TimedSignal& signal, Failure& failure) {
   bool want_value = true;
-  for (size_t i = at + 1; i < tokens.size(); ++i) {
-    const Token& t = tokens[i];
-    if (t.text == "}") return i + 1;
+  for (Token t = tokens.Next(); !t.text.empty(); t = tokens.Next()) {
+    if (t.text == "}") return true;
     if (want_value && t.text != ",") {
       const std::optional<uint64_t> micros = Micros(t.text);
       if (!micros) {
         failure.At(t.line,
                    Quoted(t.text) + " in " + signal.name + " is not a number of microseconds");
-        return static_cast<size_t>(-1);
+        return false;
       }
       signal.durations.push_back({FromMicros(*micros), t.line});
       want_value = false;
@@ -80,35 +96,99 @@ size_t ReadList(const std::vector<Token>& tokens, size_t at, TimedSignal& signal
       want_value = true;
     } else {
       failure.At(t.line, "expected a number or '}' in " + signal.name + ", not " + Quoted(t.text));
-      return static_cast<size_t>(-1);
+      return false;
     }
   }
   failure.At(signal.line, signal.name + " is not closed by '}'");
-  return static_cast<size_t>(-1);
+  return false;
 }
 
-// "name [ n ] = {" or "name [ ] = {" from tokens[at] on: the declared size
-// (0 when not given), or nothing.
-std::optional<uint64_t> Declaration(const std::vector<Token>& tokens, size_t at, size_t& brace) {
-  if (at + 4 >= tokens.size() || !IsName(tokens[at].text) || tokens[at + 1].text != "[") {
-    return std::nullopt;
-  }
-  size_t i = at + 2;
+// "[ n ] = {" or "[ ] = {" after the name: the declared size (0 when not
+// given), the tokens then after the "{"; or nothing.
+std::optional<uint64_t> Declaration(Tokens& tokens) {
+  if (tokens.Next().text != "[") return std::nullopt;
+  Token t = tokens.Next();
   uint64_t size = 0;
-  if (tokens[i].text != "]") {
-    const std::optional<uint64_t> declared = Micros(tokens[i].text);
+  if (t.text != "]") {
+    const std::optional<uint64_t> declared = Micros(t.text);
     if (!declared) return std::nullopt;
     size = *declared;
-    ++i;
+    t = tokens.Next();
   }
-  if (i >= tokens.size() || tokens[i].text != "]") return std::nullopt;
+  if (t.text != "]") return std::nullopt;
   // Words such as PROGMEM may stand between the size and the "=".
-  for (++i; i < tokens.size() && IsName(tokens[i].text);) ++i;
-  if (i + 1 >= tokens.size() || tokens[i].text != "=" || tokens[i + 1].text != "{") {
-    return std::nullopt;
+  for (t = tokens.Next(); IsName(t.text); t = tokens.Next()) {
   }
-  brace = i + 1;
+  if (t.text != "=" || tokens.Next().text != "{") return std::nullopt;
   return size;
+}
+
+// Checks the declared size against the values: fewer values than declared
+// are read with a note (C fills the rest with zeros, which time nothing),
+// more are an error.
+bool SizeHolds(uint64_t declared, const TimedSignal& signal, Failure& failure,
+               std::vector<std::string>& notes) {
+  const size_t values = signal.durations.size();
+  if (declared == 0 || declared == values) return true;
+  const std::string holds = signal.name + "[" + std::to_string(declared) + "] holds " +
+                            std::to_string(values) + " values";
+  if (declared < values) {
+    failure.At(signal.line, holds);
+    return false;
+  }
+  notes.push_back(holds + "; the " + std::to_string(declared - values) +
+                  " zeros after them are left out");
+  return true;
+}
+
+// An array per transmission, with its coding's name in a comment: rawData
+// alone, or rawData1, rawData2 and so on for several.
+class CArrayWriter : public FormatWriter {
+ public:
+  void Add(const Transmission& t, std::optional<int64_t>, size_t number, std::string& text,
+           WriteResult&) override {
+    const bool wide = std::any_of(t.counts.begin(), t.counts.end(), [](uint16_t count) {
+      return MicrosecondsOfCount(count) > 65535;
+    });
+    text += wide ? "uint32_t rawData" : "uint16_t rawData";
+    if (number == 1) first_number_ = text.size();
+    text += std::to_string(number) + "[" + std::to_string(t.counts.size()) + "] = {";
+    for (size_t k = 0; k < t.counts.size(); ++k) {
+      if (k) text += ", ";
+      text += std::to_string(WholeMicros(t.counts[k]));
+    }
+    text += "};  // ";
+    text += t.coding;
+    text += '\n';
+  }
+
+  void Finish(size_t count, std::string& text, WriteResult&) override {
+    if (count == 1) text.erase(first_number_, 1);
+  }
+
+ private:
+  size_t first_number_ = 0;
+};
+
+// What the text is instead of C arrays: binary junk may hold their
+// punctuation, but not as C text does.
+void NoArray(std::string_view text, Failure& failure) {
+  const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && std::string_view("\t\n\v\f\r").find(c) == std::string_view::npos) ||
+           byte == 0x7F;
+  });
+  if (control == text.end()) {
+    failure.Whole(
+        "holds no C array of durations such as 'uint16_t rawData[3] = {9000, 4500, 560};'");
+    return;
+  }
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(*control));
+  failure.At(static_cast<int>(1 + std::count(text.begin(), control, '\n')),
+             "holds the byte " + std::string(byte) +
+                 " and no C array of durations: it is not a "
+                 "text file of timings");
 }
 
 }  // namespace
@@ -123,50 +203,24 @@ bool LooksLikeCArray(std::string_view text) {
 
 std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure,
                                      std::vector<std::string>& notes) {
-  const std::vector<Token> tokens = Tokens(text);
+  Tokens tokens(text);
   std::vector<TimedSignal> signals;
-  for (size_t i = 0; i < tokens.size();) {
-    size_t brace = 0;
-    const std::optional<uint64_t> size = Declaration(tokens, i, brace);
+  for (Token t = tokens.Next(); !t.text.empty(); t = tokens.Next()) {
+    if (!IsName(t.text)) continue;
+    const Tokens::Place after_name = tokens.Here();
+    const std::optional<uint64_t> size = Declaration(tokens);
     if (!size) {
-      ++i;
+      tokens.Back(after_name);
       continue;
     }
-    TimedSignal signal{std::string(tokens[i].text), tokens[i].line, {}};
-    i = ReadList(tokens, brace, signal, failure);
-    if (failure.Failed()) return {};
-    const std::string declared = signal.name + "[" + std::to_string(*size) + "] holds " +
-                                 std::to_string(signal.durations.size()) + " values";
-    if (*size != 0 && *size < signal.durations.size()) {
-      failure.At(signal.line, declared);
-      return {};
-    }
-    // C fills the rest of a larger array with zeros, which time nothing.
-    if (*size > signal.durations.size()) {
-      notes.push_back(declared + "; the " + std::to_string(*size - signal.durations.size()) +
-                      " zeros after them are left out");
-    }
+    TimedSignal signal{std::string(t.text), t.line, {}, std::nullopt};
+    if (!ReadList(tokens, signal, failure) || !SizeHolds(*size, signal, failure, notes)) return {};
     signals.push_back(std::move(signal));
   }
+  if (signals.empty()) NoArray(text, failure);
   return signals;
 }
 
-std::string WriteCArrays(std::span<const Transmission> transmissions) {
-  std::string text;
-  for (size_t i = 0; i < transmissions.size(); ++i) {
-    const std::span<const uint16_t> counts = transmissions[i].counts;
-    const bool wide = std::any_of(counts.begin(), counts.end(), [](uint16_t count) {
-      return MicrosecondsOfCount(count) > 65535;
-    });
-    text += std::string(wide ? "uint32_t" : "uint16_t") + " rawData" +
-            (transmissions.size() > 1 ? std::to_string(i + 1) : "") + "[" +
-            std::to_string(counts.size()) + "] = {";
-    for (size_t k = 0; k < counts.size(); ++k) {
-      text += (k ? ", " : "") + std::to_string(WholeMicros(counts[k]));
-    }
-    text += "};  // " + std::string(transmissions[i].coding) + "\n";
-  }
-  return text;
-}
+std::unique_ptr<FormatWriter> NewCArrayWriter() { return std::make_unique<CArrayWriter>(); }
 
 }  // namespace formats

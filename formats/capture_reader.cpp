@@ -5,44 +5,43 @@
 namespace formats {
 namespace {
 
-CaptureFormat Detect(std::string_view text, const std::vector<Line>& lines) {
-  if (LooksLikeFlipper(lines)) return CaptureFormat::kFlipper;
-  if (LooksLikeLirc(lines)) return CaptureFormat::kLirc;
+CaptureFormat Detect(std::string_view text) {
+  if (LooksLikeFlipper(text)) return CaptureFormat::kFlipper;
+  if (LooksLikeLirc(text)) return CaptureFormat::kLirc;
   if (LooksLikeCArray(text)) return CaptureFormat::kCArray;
-  if (LooksLikePronto(lines)) return CaptureFormat::kPronto;
+  if (LooksLikePronto(text)) return CaptureFormat::kPronto;
   bool signs = false;
-  for (const Line& line : lines) {
-    if (IsPulseWord(line.words.front())) return CaptureFormat::kPulse;
-    for (const std::string_view word : line.words) signs |= word[0] == '+' || word[0] == '-';
+  LineReader lines(text, false);
+  while (const Line* line = lines.Next()) {
+    if (IsPulseWord(line->words.front())) return CaptureFormat::kPulse;
+    for (const std::string_view word : line->words) signs |= word[0] == '+' || word[0] == '-';
   }
   return signs ? CaptureFormat::kSigned : CaptureFormat::kCounts;
 }
 
 std::vector<uint16_t> ReadStream(std::string_view text, CaptureFormat format, Failure& failure) {
-  // Commas part counts, and a mark from its space in the signed listings.
-  const bool commas = format == CaptureFormat::kCounts || format == CaptureFormat::kSigned;
-  const std::vector<Line> lines = SplitLines(text, commas);
   switch (format) {
     case CaptureFormat::kCounts:
-      return ReadCounts(lines, failure);
+      return ReadCounts(text, failure);
     case CaptureFormat::kPulse:
-      return ReadPulses(lines, failure);
+      return ReadPulses(text, failure);
     default:
-      return ReadSigned(lines, failure);
+      return ReadSigned(text, failure);
   }
 }
 
 std::vector<TimedSignal> ReadNamed(std::string_view text, CaptureFormat format, Failure& failure,
+                                   std::vector<LeftOut>& left_out,
                                    std::vector<std::string>& notes) {
   switch (format) {
     case CaptureFormat::kFlipper:
-      return ReadFlipper(SplitLines(text, false), failure, notes);
+      return ReadFlipper(text, failure, left_out);
     case CaptureFormat::kPronto:
-      return ReadPronto(SplitLines(text, false), failure);
+      return ReadPronto(text, failure);
     case CaptureFormat::kCArray:
       return ReadCArrays(text, failure, notes);
     default:
-      return ReadLirc(SplitLines(text, false), failure);
+      return ReadLirc(text, failure);
   }
 }
 
@@ -52,13 +51,26 @@ std::string NamesOf(const std::vector<TimedSignal>& signals) {
   return names;
 }
 
+// Why no signal is named `wanted`.
+std::string NoSignalNamed(std::string_view wanted, const std::vector<TimedSignal>& signals,
+                          const std::vector<LeftOut>& left_out) {
+  for (const LeftOut& signal : left_out) {
+    if (signal.name == wanted) {
+      return "signal " + Quoted(wanted) + " is a parsed signal of protocol " +
+             Quoted(signal.protocol) + ", whose timings cannot be made";
+    }
+  }
+  return "holds no signal named " + Quoted(wanted) +
+         (signals.empty() ? "" : "; it holds " + NamesOf(signals));
+}
+
 // The signals to send: the one named `wanted`, or all in turn.
 std::vector<Signal> Choose(const std::vector<TimedSignal>& signals, std::string_view wanted,
-                           Failure& failure) {
+                           const std::vector<LeftOut>& left_out, Failure& failure) {
   std::vector<Signal> chosen;
   for (const TimedSignal& signal : signals) {
     if (!wanted.empty() && signal.name != wanted) continue;
-    chosen.push_back({signal.name, CountsOf(signal, failure)});
+    chosen.push_back({signal.name, CountsOf(signal, failure), signal.carrier_hz});
     if (failure.Failed()) return {};
     if (chosen.back().counts.empty()) {
       failure.At(signal.line, "signal " + Quoted(signal.name) + " holds no durations");
@@ -66,10 +78,7 @@ std::vector<Signal> Choose(const std::vector<TimedSignal>& signals, std::string_
     }
     if (!wanted.empty()) break;
   }
-  if (chosen.empty() && !wanted.empty()) {
-    failure.Whole("holds no signal named " + Quoted(wanted) +
-                  (signals.empty() ? "" : "; it holds " + NamesOf(signals)));
-  }
+  if (chosen.empty() && !wanted.empty()) failure.Whole(NoSignalNamed(wanted, signals, left_out));
   return chosen;
 }
 
@@ -87,9 +96,9 @@ bool IsStream(CaptureFormat format) {
 
 ReadResult ReadCapture(std::string_view text, std::string_view file_name, CaptureFormat format,
                        std::string_view signal) {
-  if (format == CaptureFormat::kAuto) format = Detect(text, SplitLines(text, false));
   Failure failure(file_name);
   ReadResult result;
+  if (format == CaptureFormat::kAuto) format = Detect(text);
   result.format = format;
   if (!signal.empty() && !HasNames(format)) {
     failure.Whole(
@@ -97,10 +106,16 @@ ReadResult ReadCapture(std::string_view text, std::string_view file_name, Captur
         "names");
   } else if (IsStream(format)) {
     std::vector<uint16_t> counts = ReadStream(text, format, failure);
-    if (!counts.empty()) result.signals.push_back({"", std::move(counts)});
+    if (!counts.empty()) result.signals.push_back({"", std::move(counts), std::nullopt});
   } else {
-    const std::vector<TimedSignal> signals = ReadNamed(text, format, failure, result.notes);
-    if (!failure.Failed()) result.signals = Choose(signals, signal, failure);
+    std::vector<LeftOut> left_out;
+    const std::vector<TimedSignal> signals =
+        ReadNamed(text, format, failure, left_out, result.notes);
+    for (const LeftOut& s : left_out) {
+      result.notes.push_back("left out " + Quoted(s.name) + ": irsim cannot encode protocol " +
+                             Quoted(s.protocol));
+    }
+    if (!failure.Failed()) result.signals = Choose(signals, signal, left_out, failure);
   }
   if (!failure.Failed() && result.signals.empty()) failure.Whole("holds no durations");
   if (failure.Failed()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@ namespace formats {
 struct Signal {
   std::string name;              // empty in the formats without names
   std::vector<uint16_t> counts;  // the stream to send, restart values included
+  std::optional<uint32_t> carrier_hz =
+      std::nullopt;  // the carrier's frequency, where the format gives it
 };
 
 struct ReadResult {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/capture_format.h"
 
@@ -23,14 +25,47 @@ struct Transmission {
   std::string_view name;
 };
 
-// Every transmission in whole microseconds, each count c as round(c x 32 -
-// 3.2), which reads back as c. Between two transmissions stands the gap that
-// ended the first or the idle time of the second's restart value (pulse
-// lines: a timeout, so that the restart value comes back); a pause longer
-// than a duration can hold is cut to 2 s. Formats that carry the carrier
-// frequency get `carrier_hz`. Empty for no transmission or a format that
-// cannot be written.
-std::string WriteCapture(std::span<const Transmission> transmissions, uint32_t carrier_hz,
+struct WriteResult {
+  std::string text;  // empty after an error
+  // What the format cannot hold, so that nothing is written: "transmission
+  // 3 ends with a space ...". Empty when written.
+  std::string error;
+  // What was written differently from the capture, and why.
+  std::vector<std::string> notes;
+};
+
+class FormatWriter;
+
+// Writes a capture one transmission after the other, in whole microseconds
+// (each count c as round(c x 32 - 3.2), at least 1, which reads back as c).
+// Between two transmissions stands the gap that ended the first or the idle
+// time of the second's restart value (pulse lines: a timeout, so that the
+// restart value comes back); a pause longer than a duration can hold is cut
+// to 2 s. Formats that carry the carrier frequency get `carrier_hz`. What a
+// format cannot hold, so that it would not read back as the same counts, is
+// refused; so is a text larger than kMaxCaptureBytes, which no reader takes.
+class CaptureWriter {
+ public:
+  // `format` is one that IsWritable names.
+  CaptureWriter(CaptureFormat format, uint32_t carrier_hz);
+  ~CaptureWriter();
+  CaptureWriter(const CaptureWriter&) = delete;
+  CaptureWriter& operator=(const CaptureWriter&) = delete;
+
+  // After an error, further transmissions are left out.
+  void Add(const Transmission& transmission);
+  // The text, empty for no transmission; or the first error.
+  WriteResult Finish();
+
+ private:
+  std::unique_ptr<FormatWriter> writer_;
+  WriteResult result_;
+  size_t count_ = 0;
+  std::optional<uint16_t> gap_before_;
+};
+
+// All transmissions at once.
+WriteResult WriteCapture(std::span<const Transmission> transmissions, uint32_t carrier_hz,
                          CaptureFormat format);
 
 }  // namespace formats

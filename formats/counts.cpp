@@ -3,15 +3,16 @@
 
 namespace formats {
 
-std::vector<uint16_t> ReadCounts(const std::vector<Line>& lines, Failure& failure) {
+std::vector<uint16_t> ReadCounts(std::string_view text, Failure& failure) {
   std::vector<uint16_t> counts;
-  for (const Line& line : lines) {
-    for (const std::string_view word : line.words) {
+  LineReader lines(text, true);
+  while (const Line* line = lines.Next()) {
+    for (const std::string_view word : line->words) {
       const std::optional<uint64_t> value = Unsigned(word);
       if (!value) {
-        failure.At(line.number, Quoted(word) + " is not a count");
+        failure.At(line->number, Quoted(word) + " is not a count");
       } else if (*value > 0xFFFF) {
-        failure.At(line.number, Quoted(word) + " is more than 65535, the largest count");
+        failure.At(line->number, Quoted(word) + " is more than 65535, the largest count");
       }
       if (failure.Failed()) return {};
       counts.push_back(static_cast<uint16_t>(*value));

@@ -89,6 +89,7 @@ struct FlipperSignal {
   std::optional<Line> address;
   std::optional<Line> command;
   std::vector<TimedDuration> data;
+  std::optional<uint32_t> carrier_hz;
 };
 
 // "address: 07 00 00 00": four bytes in hex, least significant first.
@@ -108,6 +109,14 @@ std::optional<uint32_t> Bytes(const Line& line, Failure& failure) {
     return std::nullopt;
   }
   return value;
+}
+
+// "frequency: 38000": the carrier in hertz; nothing when it is not a number.
+std::optional<uint32_t> Frequency(const Line& line) {
+  const std::optional<uint64_t> hertz =
+      line.words.size() == 2 ? Unsigned(line.words[1]) : std::nullopt;
+  if (!hertz || *hertz == 0 || *hertz > UINT32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(*hertz);
 }
 
 void ReadData(const Line& line, FlipperSignal& signal, Failure& failure) {
@@ -148,17 +157,16 @@ std::optional<std::vector<TimedDuration>> Encoded(const FlipperSignal& signal, F
 }
 
 void Finish(FlipperSignal& signal, std::vector<TimedSignal>& signals, Failure& failure,
-            std::vector<std::string>& notes) {
+            std::vector<LeftOut>& left_out) {
   if (signal.name.empty()) return;
   if (signal.type == "raw") {
-    signals.push_back({signal.name, signal.line, signal.data});
+    signals.push_back({signal.name, signal.line, std::move(signal.data), signal.carrier_hz});
   } else if (signal.type == "parsed") {
     std::optional<std::vector<TimedDuration>> durations = Encoded(signal, failure);
     if (durations) {
-      signals.push_back({signal.name, signal.line, std::move(*durations)});
+      signals.push_back({signal.name, signal.line, std::move(*durations), std::nullopt});
     } else {
-      notes.push_back("left out " + Quoted(signal.name) + ": irsim cannot encode protocol " +
-                      Quoted(signal.protocol));
+      left_out.push_back({signal.name, signal.protocol});
     }
   } else {
     failure.At(signal.type_line ? signal.type_line : signal.line,
@@ -169,24 +177,28 @@ void Finish(FlipperSignal& signal, std::vector<TimedSignal>& signals, Failure& f
 
 }  // namespace
 
-bool LooksLikeFlipper(const std::vector<Line>& lines) {
-  return !lines.empty() && IsHeader(lines[0]);
+bool LooksLikeFlipper(std::string_view text) {
+  LineReader lines(text, false);
+  const Line* first = lines.Next();
+  return first != nullptr && IsHeader(*first);
 }
 
-std::vector<TimedSignal> ReadFlipper(const std::vector<Line>& lines, Failure& failure,
-                                     std::vector<std::string>& notes) {
+std::vector<TimedSignal> ReadFlipper(std::string_view text, Failure& failure,
+                                     std::vector<LeftOut>& left_out) {
   std::vector<TimedSignal> signals;
-  if (!LooksLikeFlipper(lines)) {
-    failure.At(lines.empty() ? 1 : lines[0].number,
+  LineReader lines(text, false);
+  const Line* header = lines.Next();
+  if (header == nullptr || !IsHeader(*header)) {
+    failure.At(header ? header->number : 1,
                "a Flipper Zero file starts with 'Filetype: IR signals file'");
     return signals;
   }
   FlipperSignal signal;
-  for (size_t i = 1; i < lines.size() && !failure.Failed(); ++i) {
-    const Line& line = lines[i];
+  while (const Line* next = lines.Next()) {
+    const Line& line = *next;
     const std::string_view key = line.words[0];
     if (key == "name:") {
-      Finish(signal, signals, failure, notes);
+      Finish(signal, signals, failure, left_out);
       signal.name = Rest(line);
       signal.line = line.number;
     } else if (key == "Version:" && signal.name.empty()) {
@@ -204,26 +216,71 @@ std::vector<TimedSignal> ReadFlipper(const std::vector<Line>& lines, Failure& fa
       signal.command = line;
     } else if (key == "data:") {
       ReadData(line, signal, failure);
-    } else if (key != "frequency:" && key != "duty_cycle:") {
+    } else if (key == "frequency:") {
+      signal.carrier_hz = Frequency(line);
+    } else if (key != "duty_cycle:") {
       failure.At(line.number, Quoted(key) + " is not a key of a Flipper Zero infrared signal");
     }
+    if (failure.Failed()) return signals;
   }
-  if (!failure.Failed()) Finish(signal, signals, failure, notes);
+  Finish(signal, signals, failure, left_out);
   return signals;
 }
 
-std::string WriteFlipper(std::span<const Transmission> transmissions, uint32_t carrier_hz) {
-  std::string text = "Filetype: IR signals file\nVersion: 1\n";
-  for (size_t i = 0; i < transmissions.size(); ++i) {
-    text += "# \nname: " + SignalName(transmissions, i) +
-            "\ntype: raw\nfrequency: " + std::to_string(carrier_hz) +
-            "\nduty_cycle: 0.330000\ndata:";
-    for (const uint16_t count : transmissions[i].counts) {
-      text += " " + std::to_string(WholeMicros(count));
+namespace {
+
+// Each transmission a raw signal of its own; one longer than a Flipper
+// signal holds is split into several, each ending with a mark, and the space
+// between two of them is left out.
+class FlipperWriter : public FormatWriter {
+ public:
+  explicit FlipperWriter(uint32_t carrier_hz) : carrier_hz_(carrier_hz) {}
+
+  void Add(const Transmission& t, std::optional<int64_t>, size_t number, std::string& text,
+           WriteResult& result) override {
+    if (text.empty()) text = "Filetype: IR signals file\nVersion: 1\n";
+    const std::string name = SignalName(t, number);
+    if (t.counts.size() <= kMostTimings) {
+      AddSignal(name, t.counts, text);
+      return;
     }
-    text += "\n";
+    size_t part = 0;
+    for (size_t at = 0; at < t.counts.size(); at += kPartTimings + 1) {
+      const size_t length = std::min(kPartTimings, t.counts.size() - at);
+      AddSignal(name + "_part_" + std::to_string(++part), t.counts.subspan(at, length), text);
+    }
+    result.notes.push_back("transmission " + std::to_string(number) + " has " +
+                           std::to_string(t.counts.size()) + " timings, more than the " +
+                           std::to_string(kMostTimings) + " of a Flipper signal: written as " +
+                           std::to_string(part) + " signals, without the spaces between them");
   }
-  return text;
+
+ private:
+  // A Flipper raw signal holds at most 1024 timings; a part ends with a mark.
+  static constexpr size_t kMostTimings = 1024;
+  static constexpr size_t kPartTimings = kMostTimings - 1;
+
+  void AddSignal(const std::string& name, std::span<const uint16_t> counts, std::string& text) {
+    text += "# \nname: " + name + "\ntype: raw\nfrequency: " + std::to_string(carrier_hz_) +
+            "\nduty_cycle: 0.330000\ndata:";
+    for (const uint16_t count : counts) {
+      text += ' ';
+      text += std::to_string(WholeMicros(count));
+    }
+    text += '\n';
+  }
+
+  uint32_t carrier_hz_;
+};
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> NewFlipperWriter(uint32_t carrier_hz) {
+  return std::make_unique<FlipperWriter>(carrier_hz);
+}
+
+std::string WriteFlipper(std::span<const Transmission> transmissions, uint32_t carrier_hz) {
+  return WriteCapture(transmissions, carrier_hz, CaptureFormat::kFlipper).text;
 }
 
 }  // namespace formats

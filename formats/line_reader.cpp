@@ -13,26 +13,24 @@ bool IsSeparator(char c, bool commas) {
 
 }  // namespace
 
-std::vector<Line> SplitLines(std::string_view text, bool commas) {
-  std::vector<Line> lines;
-  int number = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view rest = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    ++number;
-    rest = rest.substr(0, rest.find('#'));
-    Line line{number, {}};
+const Line* LineReader::Next() {
+  while (!rest_.empty()) {
+    const size_t end = rest_.find('\n');
+    std::string_view text = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
+    ++line_.number;
+    text = text.substr(0, text.find('#'));
+    line_.words.clear();
     size_t i = 0;
-    while (i < rest.size()) {
-      while (i < rest.size() && IsSeparator(rest[i], commas)) ++i;
+    while (i < text.size()) {
+      while (i < text.size() && IsSeparator(text[i], commas_)) ++i;
       const size_t start = i;
-      while (i < rest.size() && !IsSeparator(rest[i], commas)) ++i;
-      if (i > start) line.words.push_back(rest.substr(start, i - start));
+      while (i < text.size() && !IsSeparator(text[i], commas_)) ++i;
+      if (i > start) line_.words.push_back(text.substr(start, i - start));
     }
-    if (!line.words.empty()) lines.push_back(line);
+    if (!line_.words.empty()) return &line_;
   }
-  return lines;
+  return nullptr;
 }
 
 std::optional<uint64_t> Unsigned(std::string_view word) {

@@ -16,9 +16,22 @@ struct Line {
   std::vector<std::string_view> words;
 };
 
-// The words of every line that has any, split at blanks (and at commas when
-// `commas`), comments (from # on) left out.
-std::vector<Line> SplitLines(std::string_view text, bool commas);
+// The words of every line that has any, one line at a time, split at blanks
+// (and at commas when `commas`), comments (from # on) left out. Only the
+// line at hand is held, so that a large file takes no memory beyond its text.
+class LineReader {
+ public:
+  LineReader(std::string_view text, bool commas) : rest_(text), commas_(commas) {}
+
+  // The next line with words, or null after the last; it stays valid until
+  // the next call.
+  const Line* Next();
+
+ private:
+  std::string_view rest_;
+  bool commas_;
+  Line line_{0, {}};
+};
 
 std::optional<uint64_t> Unsigned(std::string_view word);
 

@@ -24,6 +24,7 @@ struct TimedSignal {
   std::string name;
   int line = 0;
   std::vector<TimedDuration> durations;
+  std::optional<uint32_t> carrier_hz;  // where the file gives one
 };
 
 // Microseconds as a length, saturating far beyond the longest duration.

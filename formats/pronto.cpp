@@ -26,6 +26,25 @@ bool IsProntoWord(std::string_view word) {
 
 // A frequency word f stands for a carrier of 1 / (f x 0.241246 us).
 constexpr int64_t kCarrierPicosPerUnit = 241'246;
+constexpr uint32_t kLargestWord = 0xFFFF;
+
+// The carrier a frequency word stands for; none for 0000.
+std::optional<uint32_t> CarrierOf(uint32_t frequency_word) {
+  if (frequency_word == 0) return std::nullopt;
+  return static_cast<uint32_t>(1e12 / (static_cast<double>(frequency_word) * kCarrierPicosPerUnit) +
+                               0.5);
+}
+
+uint32_t FrequencyWord(uint32_t carrier_hz) {
+  const double word = 1e12 / (static_cast<double>(carrier_hz) * kCarrierPicosPerUnit);
+  return static_cast<uint32_t>(std::clamp(word + 0.5, 1.0, double{kLargestWord}));
+}
+
+// The length of `periods` carrier periods, as the reader takes it.
+Nanos LengthOf(uint32_t periods, uint32_t frequency_word) {
+  const int64_t period_picos = frequency_word * kCarrierPicosPerUnit;
+  return Nanos{(periods * period_picos + 500) / 1000};
+}
 
 // The frame of a Pronto code of a coding's own form: its first word names
 // the coding, the words after the four of the head are the fields.
@@ -97,7 +116,7 @@ std::vector<TimedSignal> RenderForm(const ProntoForm& form, const std::vector<Wo
                                   " Pronto code are out of the coding's range");
     return {};
   }
-  TimedSignal signal{"", words[0].line, {}};
+  TimedSignal signal{"", words[0].line, {}, CarrierOf(words[1].value)};
   for (const Nanos length : remotes::EncodeFrame(*frame)) {
     signal.durations.push_back({length, words[0].line});
   }
@@ -106,7 +125,7 @@ std::vector<TimedSignal> RenderForm(const ProntoForm& form, const std::vector<Wo
 
 }  // namespace
 
-bool LooksLikePronto(const std::vector<Line>& lines) {
+bool LooksLikePronto(std::string_view text) {
   const auto known_first = [](std::string_view word) {
     if (word == "0000") return true;
     return IsProntoWord(word) &&
@@ -114,22 +133,26 @@ bool LooksLikePronto(const std::vector<Line>& lines) {
              return std::stoul(std::string(word), nullptr, 16) == form.first_word;
            });
   };
-  return !lines.empty() && known_first(lines[0].words[0]) &&
-         std::all_of(lines.begin(), lines.end(), [](const Line& line) {
-           return std::all_of(line.words.begin(), line.words.end(), IsProntoWord);
-         });
+  LineReader lines(text, false);
+  const Line* line = lines.Next();
+  if (line == nullptr || !known_first(line->words[0])) return false;
+  for (; line != nullptr; line = lines.Next()) {
+    if (!std::all_of(line->words.begin(), line->words.end(), IsProntoWord)) return false;
+  }
+  return true;
 }
 
-std::vector<TimedSignal> ReadPronto(const std::vector<Line>& lines, Failure& failure) {
+std::vector<TimedSignal> ReadPronto(std::string_view text, Failure& failure) {
   std::vector<Word> words;
-  for (const Line& line : lines) {
-    for (const std::string_view word : line.words) {
+  LineReader lines(text, false);
+  while (const Line* line = lines.Next()) {
+    for (const std::string_view word : line->words) {
       if (!IsProntoWord(word)) {
-        failure.At(line.number, Quoted(word) + " is not a Pronto word of four hex digits");
+        failure.At(line->number, Quoted(word) + " is not a Pronto word of four hex digits");
         return {};
       }
       words.push_back(
-          {static_cast<uint32_t>(std::stoul(std::string(word), nullptr, 16)), line.number});
+          {static_cast<uint32_t>(std::stoul(std::string(word), nullptr, 16)), line->number});
     }
   }
   if (words.size() < 4) {
@@ -159,58 +182,79 @@ std::vector<TimedSignal> ReadPronto(const std::vector<Line>& lines, Failure& fai
     return {};
   }
   // The once part, then the repeat part sent once.
-  const int64_t period_picos = words[1].value * kCarrierPicosPerUnit;
-  TimedSignal signal{"", words[0].line, {}};
+  TimedSignal signal{"", words[0].line, {}, CarrierOf(words[1].value)};
   for (size_t i = 4; i < words.size(); ++i) {
-    const int64_t nanos = (words[i].value * period_picos + 500) / 1000;
-    signal.durations.push_back({Nanos{nanos}, words[i].line});
+    signal.durations.push_back({LengthOf(words[i].value, words[1].value), words[i].line});
   }
   return {signal};
 }
 
 namespace {
 
-// The frequency word of a carrier, and the carrier period it stands for.
-uint32_t FrequencyWord(uint32_t carrier_hz) {
-  const double periods = 1e12 / (static_cast<double>(carrier_hz) * kCarrierPicosPerUnit);
-  return static_cast<uint32_t>(std::clamp(std::lround(periods), 1L, 0xFFFFL));
+std::string Hex(uint32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value);
+  return text;
 }
 
-std::string ProntoWord(double micros, double period_micros) {
-  const long periods = std::clamp(std::lround(micros / period_micros), 1L, 0xFFFFL);
-  char word[8];
-  std::snprintf(word, sizeof word, " %04lX", periods);
-  return word;
-}
+// One learned code of the whole capture, all in its once part: the
+// transmissions in turn with their pauses as spaces, then the lead-out.
+class ProntoWriter : public FormatWriter {
+ public:
+  explicit ProntoWriter(uint32_t carrier_hz) : frequency_(FrequencyWord(carrier_hz)) {}
+
+  void Add(const Transmission& t, std::optional<int64_t> pause, size_t number, std::string& text,
+           WriteResult& result) override {
+    if (number > 1) AddWord(Periods(static_cast<double>(pause.value_or(2'000'000))), text);
+    for (const uint16_t count : t.counts) {
+      const uint32_t periods = Periods(MicrosecondsOfCount(count));
+      if (count == 0 || CountOf(LengthOf(periods, frequency_)) != count) {
+        result.error = "transmission " + std::to_string(number) + " holds the count " +
+                       std::to_string(count) + ", which no number of periods of the carrier (" +
+                       "frequency word " + Hex(frequency_) + ") gives back";
+        return;
+      }
+      AddWord(periods, text);
+    }
+    last_gap_ = t.gap_after;
+  }
+
+  void Finish(size_t, std::string& text, WriteResult& result) override {
+    // The lead-out after the last mark.
+    if (words_ % 2 == 1) {
+      AddWord(Periods(last_gap_ ? MicrosecondsOfCount(*last_gap_) : 100'000.0), text);
+    }
+    if (words_ / 2 > kLargestWord) {
+      result.error = "the capture comes to " + std::to_string(words_ / 2) +
+                     " burst pairs, more than the 65535 that a Pronto code holds";
+      return;
+    }
+    text.insert(0,
+                "0000 " + Hex(frequency_) + " " + Hex(static_cast<uint32_t>(words_ / 2)) + " 0000");
+    text += '\n';
+  }
+
+ private:
+  uint32_t Periods(double micros) const {
+    const double periods = micros * 1e6 / (static_cast<double>(frequency_) * kCarrierPicosPerUnit);
+    return static_cast<uint32_t>(std::clamp(periods + 0.5, 1.0, double{kLargestWord}));
+  }
+
+  void AddWord(uint32_t value, std::string& text) {
+    text += ' ';
+    text += Hex(value);
+    ++words_;
+  }
+
+  uint32_t frequency_;
+  size_t words_ = 0;
+  std::optional<uint16_t> last_gap_;
+};
 
 }  // namespace
 
-// One learned code of the whole capture, all in its once part.
-std::string WritePronto(std::span<const Transmission> transmissions, uint32_t carrier_hz) {
-  const uint32_t frequency = FrequencyWord(carrier_hz);
-  const double period = frequency * static_cast<double>(kCarrierPicosPerUnit) / 1e6;
-  std::string pairs;
-  size_t words = 0;
-  for (size_t i = 0; i < transmissions.size(); ++i) {
-    if (i > 0) {
-      const std::optional<int64_t> pause = PauseBefore(transmissions, i);
-      pairs += ProntoWord(static_cast<double>(pause.value_or(kLongestPauseMicros)), period);
-      ++words;
-    }
-    for (const uint16_t count : transmissions[i].counts) {
-      pairs += ProntoWord(MicrosecondsOfCount(count), period);
-      ++words;
-    }
-  }
-  // The lead-out after the last mark.
-  if (words % 2 == 1) {
-    const std::optional<uint16_t> gap = transmissions.back().gap_after;
-    pairs += ProntoWord(gap ? MicrosecondsOfCount(*gap) : 100'000.0, period);
-    ++words;
-  }
-  char head[32];
-  std::snprintf(head, sizeof head, "0000 %04X %04zX 0000", frequency, words / 2);
-  return head + pairs + "\n";
+std::unique_ptr<FormatWriter> NewProntoWriter(uint32_t carrier_hz) {
+  return std::make_unique<ProntoWriter>(carrier_hz);
 }
 
 }  // namespace formats

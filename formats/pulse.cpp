@@ -22,34 +22,35 @@ void ReadPulseLine(const Line& line, MicrosReader& reader, Failure& failure) {
   }
 }
 
+class PulseWriter : public FormatWriter {
+ public:
+  void Add(const Transmission& t, std::optional<int64_t> pause, size_t, std::string& text,
+           WriteResult&) override {
+    if (pause) text += (t.restart ? "timeout " : "space ") + std::to_string(*pause) + "\n";
+    for (size_t k = 0; k < t.counts.size(); ++k) {
+      text += k % 2 ? "space " : "pulse ";
+      text += std::to_string(WholeMicros(t.counts[k]));
+      text += '\n';
+    }
+  }
+};
+
 }  // namespace
 
 bool IsPulseWord(std::string_view word) {
   return word == "pulse" || word == "space" || word == "timeout";
 }
 
-std::vector<uint16_t> ReadPulses(const std::vector<Line>& lines, Failure& failure) {
+std::vector<uint16_t> ReadPulses(std::string_view text, Failure& failure) {
   MicrosReader reader(failure);
-  for (const Line& line : lines) {
-    ReadPulseLine(line, reader, failure);
+  LineReader lines(text, false);
+  while (const Line* line = lines.Next()) {
+    ReadPulseLine(*line, reader, failure);
     if (failure.Failed()) return {};
   }
   return reader.Counts();
 }
 
-std::string WritePulses(std::span<const Transmission> transmissions) {
-  std::string text;
-  for (size_t i = 0; i < transmissions.size(); ++i) {
-    const Transmission& t = transmissions[i];
-    if (const std::optional<int64_t> pause = PauseBefore(transmissions, i)) {
-      text += std::string(t.restart ? "timeout " : "space ") + std::to_string(*pause) + "\n";
-    }
-    for (size_t k = 0; k < t.counts.size(); ++k) {
-      text += std::string(k % 2 ? "space " : "pulse ") + std::to_string(WholeMicros(t.counts[k])) +
-              "\n";
-    }
-  }
-  return text;
-}
+std::unique_ptr<FormatWriter> NewPulseWriter() { return std::make_unique<PulseWriter>(); }
 
 }  // namespace formats

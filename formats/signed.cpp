@@ -13,7 +13,6 @@
 // The same listing in the sketch's ticks ("Raw result in internal ticks (50
 // us)") is read in those units, and left out where the listing in
 // microseconds is there as well.
-#include <algorithm>
 #include <string>
 
 #include "formats/format_files.h"
@@ -57,16 +56,42 @@ void ReadSignedWord(std::string_view word, uint64_t unit, int line, MicrosReader
   }
 }
 
+// Commas part a mark from its space in the listings.
+bool HasListingInMicros(std::string_view text) {
+  LineReader lines(text, true);
+  while (const Line* line = lines.Next()) {
+    if (IsListingHeading(*line) && line->words.size() > 3 && line->words[3] == "microseconds") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Each transmission on a line of its own, after its pause on one.
+class SignedWriter : public FormatWriter {
+ public:
+  void Add(const Transmission& t, std::optional<int64_t> pause, size_t, std::string& text,
+           WriteResult&) override {
+    if (pause) text += "-" + std::to_string(*pause) + "\n";
+    for (size_t k = 0; k < t.counts.size(); ++k) {
+      if (k) text += ' ';
+      text += k % 2 ? '-' : '+';
+      text += std::to_string(WholeMicros(t.counts[k]));
+    }
+    text += '\n';
+  }
+};
+
 }  // namespace
 
-std::vector<uint16_t> ReadSigned(const std::vector<Line>& lines, Failure& failure) {
-  const bool listing_in_micros = std::any_of(lines.begin(), lines.end(), [](const Line& line) {
-    return IsListingHeading(line) && line.words.size() > 3 && line.words[3] == "microseconds";
-  });
+std::vector<uint16_t> ReadSigned(std::string_view text, Failure& failure) {
+  const bool listing_in_micros = HasListingInMicros(text);
   MicrosReader reader(failure);
   uint64_t unit = 1;
   bool skipping = false;
-  for (const Line& line : lines) {
+  LineReader lines(text, true);
+  while (const Line* next = lines.Next()) {
+    const Line& line = *next;
     if (IsListingHeading(line)) {
       const std::optional<uint64_t> heading_unit =
           line.words.size() > 3 ? ListingUnit(line) : std::nullopt;
@@ -90,19 +115,6 @@ std::vector<uint16_t> ReadSigned(const std::vector<Line>& lines, Failure& failur
   return reader.Counts();
 }
 
-std::string WriteSigned(std::span<const Transmission> transmissions) {
-  std::string text;
-  for (size_t i = 0; i < transmissions.size(); ++i) {
-    const std::optional<int64_t> pause = PauseBefore(transmissions, i);
-    if (pause) text += "-" + std::to_string(*pause) + "\n";
-    const std::span<const uint16_t> counts = transmissions[i].counts;
-    for (size_t k = 0; k < counts.size(); ++k) {
-      text +=
-          (k ? " " : "") + std::string(k % 2 ? "-" : "+") + std::to_string(WholeMicros(counts[k]));
-    }
-    text += "\n";
-  }
-  return text;
-}
+std::unique_ptr<FormatWriter> NewSignedWriter() { return std::make_unique<SignedWriter>(); }
 
 }  // namespace formats

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "formats/capture_writer.h"
 #include "irinfo/reports.h"
 
 namespace {
@@ -13,7 +12,7 @@ constexpr uint32_t kDefaultCarrierHz = 38'000;
 
 }  // namespace
 
-std::string ExportCapture(const Report& report, formats::CaptureFormat format) {
+formats::WriteResult ExportCapture(const Report& report, formats::CaptureFormat format) {
   // Formats with comments say the coding with its fields.
   std::vector<std::string> codings;
   codings.reserve(report.transmissions.size());

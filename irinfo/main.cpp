@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
   }
   std::string out;
   if (options.export_format) {
-    out = ExportCapture(report, *options.export_format);
+    formats::WriteResult written = ExportCapture(report, *options.export_format);
+    if (!written.error.empty()) return Fail(written.error);
+    out = std::move(written.text);
   } else {
     out = options.json ? JsonReport(report) : TextReport(report);
   }

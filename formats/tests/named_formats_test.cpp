@@ -217,6 +217,32 @@ TEST(NamedWritersTest, FlipperAndLircKeepEveryName) {
   }
 }
 
+// Where a format gives the carrier, it comes with each signal: Flipper's
+// frequency key, Pronto's frequency word (1 / (f x 0.241246 us)), the
+// frequency setting of a LIRC remote.
+TEST(CarrierTest, EachSignalCarriesItsFormatsCarrier) {
+  const struct {
+    const char* text;
+    std::vector<std::optional<uint32_t>> carriers;
+  } cases[] = {
+      {"Filetype: IR signals file\nname: a\ntype: raw\nfrequency: 36000\ndata: 900\n"
+       "name: b\ntype: raw\ndata: 900\n",
+       {36000, std::nullopt}},
+      {"0000 0068 0001 0000 0156 00AB", {39857}},
+      {"begin remote\nname tv\nfrequency 56000\nbegin raw_codes\nname A\n900\nend raw_codes\n"
+       "end remote\nbegin remote\nbegin raw_codes\nname B\n900\nend raw_codes\nend remote\n",
+       {56000, std::nullopt}},
+      {"uint16_t raw[1] = {900};", {std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    const ReadResult result = ReadCapture(c.text, "f", CaptureFormat::kAuto);
+    ASSERT_EQ(result.error, "") << c.text;
+    std::vector<std::optional<uint32_t>> carriers;
+    for (const Signal& signal : result.signals) carriers.push_back(signal.carrier_hz);
+    EXPECT_EQ(carriers, c.carriers) << c.text;
+  }
+}
+
 struct BadCase {
   const char* name;
   const char* text;
@@ -271,6 +297,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "f:3: '-' in raw is not a number of microseconds"},
         BadCase{"CArrayNotClosed", "int raw[] = {9000, 4500", CaptureFormat::kAuto, "",
                 "f:1: raw is not closed by '}'"},
+        BadCase{"CArrayPunctuationInBinaryJunk",
+                "\x7f"
+                "ELF\x01[]\n\x02=\x03{",
+                CaptureFormat::kAuto, "",
+                "f:1: holds the byte 0x7F and no C array of durations: it is not a text file of "
+                "timings"},
+        BadCase{"CArrayWithoutArrays", "int count[2];\nint x = {3};", CaptureFormat::kCArray, "",
+                "f: holds no C array of durations such as 'uint16_t rawData[3] = {9000, 4500, "
+                "560};'"},
+        BadCase{
+            "FlipperSignalOfAProtocolWithoutTimings",
+            "Filetype: IR signals file\nname: Power\ntype: parsed\nprotocol: Pioneer\n"
+            "address: 01 00 00 00\ncommand: 02 00 00 00\n",
+            CaptureFormat::kAuto, "Power",
+            "f: signal 'Power' is a parsed signal of protocol 'Pioneer', whose timings cannot be "
+            "made"},
         BadCase{"LircWithoutRawCodes",
                 "begin remote\n name tv\n begin codes\n  KEY_POWER 0x1\n end codes\nend remote\n",
                 CaptureFormat::kAuto, "",

@@ -41,7 +41,7 @@ class ExportTest : public testing::TestWithParam<ExportCase> {};
 TEST_P(ExportTest, ReadsBackAsTheSameTransmissions) {
   const ExportCase& c = GetParam();
   const Report before = Example();
-  const std::string text = ExportCapture(before, c.format);
+  const std::string text = ExportCapture(before, c.format).text;
   const Capture read = ReadCapture(text, "exported", CaptureRequest{});
   ASSERT_EQ(read.error, "") << text;
   const Report after = Analyse(read, "exported");
@@ -74,22 +74,23 @@ TEST(ExportTest, FormsAsOtherToolsWriteThem) {
   Capture capture;
   capture.signals.push_back({"", {0xFFF0, 281, 141, 18}, {0xFFF0, 281, 141, 18}});
   const Report report = Analyse(capture, "cap");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kSigned), "-1966080\n+8989 -4509 +573\n");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPulse),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kSigned).text,
+            "-1966080\n+8989 -4509 +573\n");
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPulse).text,
             "timeout 1966080\npulse 8989\nspace 4509\npulse 573\n");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kFlipper),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kFlipper).text,
             "Filetype: IR signals file\nVersion: 1\n# \nname: capture_1\ntype: raw\n"
             "frequency: 38000\nduty_cycle: 0.330000\ndata: 8989 4509 573\n");
   // 38 kHz; the last mark's lead-out is 100 ms.
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPronto),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPronto).text,
             "0000 006D 0002 0000 0156 00AB 0016 0EDB\n");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kCArray),
+  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kCArray).text,
             "uint16_t rawData[3] = {8989, 4509, 573};  // unknown: 3 durations: a frame of 8 bits "
             "or more has an odd number of at least 17\n");
 }
 
 TEST(ExportTest, TheCArraysCommentSaysTheCodingWithItsFields) {
-  const std::string text = ExportCapture(Example(), formats::CaptureFormat::kCArray);
+  const std::string text = ExportCapture(Example(), formats::CaptureFormat::kCArray).text;
   EXPECT_NE(text.find("};  // NEC: address 0x04, command 0x08\n"), std::string::npos) << text;
   EXPECT_NE(text.find("};  // SIRC15: address 0x9A, command 0x21\n"), std::string::npos) << text;
 }

@@ -11,6 +11,8 @@ from under_wine import session, setUpModule, tearDownModule, windows_program  # 
 from irdump_e2e import BUILD_DIR, EXAMPLE_FILE  # noqa: E402
 
 RUNS = ([], ["--json"], ["--export", "flipper"], ["--export", "pronto"])
+# The worked example without its last space, so that every export takes it.
+TABLE_FILE = EXAMPLE_FILE["irdump"].replace(b"\t.dw   0x0011\r\n.endif", b".endif")
 
 
 def linux_irinfo(folder, arguments):
@@ -32,7 +34,7 @@ class IrinfoUnderWine(unittest.TestCase):
     def test_reads_and_writes_as_the_linux_program_does(self):
         with tempfile.TemporaryDirectory(prefix="irinfo-wine-") as folder:
             with open(os.path.join(folder, "IR_Dump.asm"), "wb") as table_file:
-                table_file.write(EXAMPLE_FILE["irdump"])
+                table_file.write(TABLE_FILE)
             for arguments in [options + ["IR_Dump.asm"] for options in RUNS] + [["missing.asm"]]:
                 with self.subTest(arguments=arguments):
                     expected = linux_irinfo(folder, arguments)
