@@ -18,6 +18,9 @@ install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(UNIX)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/irdump.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The desktop entry's icon, the one the Windows programs carry.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/irdump.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,5 +1,5 @@
-# cmake --install puts the programs, their manual pages, the menu entry and
-# the README with its picture in place.
+# cmake --install puts the programs, their manual pages, the menu entry with
+# its icon and the README with its picture in place.
 set -euo pipefail
 build_dir="$1"
 prefix="$(mktemp -d)"
@@ -23,6 +23,9 @@ done
 entry="$prefix/share/applications/irdump.desktop"
 desktop-file-validate "$entry"
 grep -qx "Exec=irdump" "$entry"
+# The entry's icon, where the desktop looks for it by name.
+grep -qx "Icon=irdump" "$entry"
+cmp "$prefix/share/icons/hicolor/256x256/apps/irdump.png" "$(dirname "$0")/../packaging/irdump.png"
 # The README's pictures, at the paths its links name.
 for picture in irdump-window.png irinfo-plot.svg; do
   cmp "$prefix/share/doc/irdump/docs/$picture" "$(dirname "$0")/../docs/$picture"

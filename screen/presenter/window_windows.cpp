@@ -120,7 +120,11 @@ class GdiWindow final : public Presenter {
     window_class.lpfnWndProc = &GdiWindow::Procedure;
     window_class.hInstance = instance_;
     window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    window_class.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    // The program's own icon, resource 1, where the program has one.
+    window_class.hIcon = LoadIconW(window_class.hInstance, MAKEINTRESOURCEW(1));
+    if (window_class.hIcon == nullptr) {
+      window_class.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    }
     window_class.lpszClassName = kClassName;
     if (RegisterClassExW(&window_class) == 0) return false;
     class_registered_ = true;

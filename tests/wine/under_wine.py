@@ -58,10 +58,13 @@ class FolderRun(Run):
 
 
 class UnderWine:
-    """Runs a test case's programs as .exe files under wine."""
+    """Runs a test case's programs as .exe files of `programs_dir` under wine."""
+
+    programs_dir = WINDOWS_BUILD
 
     def make_screen(self, command, cwd, env):
-        return WineProgram(_SESSION, windows_program(os.path.basename(command[0])), cwd, env)
+        exe = os.path.join(self.programs_dir, os.path.basename(command[0]) + ".exe")
+        return WineProgram(_SESSION, exe, cwd, env)
 
     def start(self, program, port=7, folder="."):
         def in_folder(command, cwd, env):
