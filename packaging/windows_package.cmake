@@ -1,7 +1,7 @@
 # The Windows programs' icon and version information (a resource compiled
 # by windres), and the release zip that `cpack -G ZIP` (or the target
 # `package`) makes of them: every Windows program, the firmware's HEX files,
-# the README with its picture and the LICENSE, in one folder.
+# the README with its pictures and the LICENSE, in one folder.
 enable_language(RC)
 
 set(windows_programs
@@ -34,8 +34,9 @@ if(AVRA_PROGRAM)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
         COMPONENT windows_zip)
-# The README's picture, where the README's link finds it.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/irdump-window.png DESTINATION docs COMPONENT windows_zip)
+# The README's pictures, where the README's links find them.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/irdump-window.png ${PROJECT_SOURCE_DIR}/docs/irinfo-plot.svg
+        DESTINATION docs COMPONENT windows_zip)
 
 # One folder irdump-<version>-windows-x64 in the zip, holding the zip's
 # component alone (the other install rules are for Linux's layout).

@@ -13,6 +13,7 @@ from under_wine import (ROOT, WINDOWS_BUILD, UnderWine, capture_example,  # noqa
 from irdump_e2e import EXAMPLE_FILE  # noqa: E402
 
 PROGRAMS = ("irdump", "irdump-fixtol", "irinfo", "irlearn")
+PICTURES = ("irdump-window.png", "irinfo-plot.svg")  # the README's
 FIRMWARE = ("measure-atmega8-8mhz", "measure-atmega328p-8mhz", "measure-atmega328p-16mhz")
 
 
@@ -38,9 +39,9 @@ class ReleaseZip(UnderWine, unittest.TestCase):
     def test_it_holds_the_programs_the_firmware_and_the_documents_in_one_folder(self):
         top = os.path.basename(self.folder) + "/"
         expected = ([f"{p}.exe" for p in PROGRAMS] + [f"firmware/{f}.hex" for f in FIRMWARE]
-                    + ["README.md", "LICENSE", "docs/irdump-window.png"])
+                    + ["README.md", "LICENSE"] + [f"docs/{p}" for p in PICTURES])
         self.assertEqual(self.names, sorted(top + name for name in expected))
-        for name in ("README.md", "LICENSE", "docs/irdump-window.png"):
+        for name in ["README.md", "LICENSE"] + [f"docs/{p}" for p in PICTURES]:
             with open(os.path.join(self.folder, name), "rb") as packed, \
                     open(os.path.join(ROOT, name), "rb") as source:
                 self.assertEqual(packed.read(), source.read(), name)
