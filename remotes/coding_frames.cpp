@@ -14,26 +14,26 @@ namespace {
 struct Element {
   double micros;
   bool mark;
-  std::string role;
+  std::string_view role;
   bool fixed;  // a stretch of the layout, not part of a symbol
 };
 
 std::vector<Element> ElementsOf(const CodingRow& row, const FieldValues& fields) {
-  const Unrolled unrolled = Unroll(row);
+  const Unrolled& unrolled = UnrolledOf(row);
   const std::vector<std::vector<size_t>> sent = SymbolsSent(row, unrolled, fields);
   std::vector<size_t> next(sent.size(), 0);
   std::vector<Element> elements;
   for (const Step& step : unrolled.steps) {
     if (step.level) {
       elements.push_back({std::abs(step.level->units) * row.unit_us, step.level->units > 0,
-                          std::string(step.level->role), true});
+                          step.level->role, true});
       continue;
     }
     const size_t symbol = sent[step.run][next[step.run]++];
     const std::vector<double>& levels = (*step.symbols)[symbol];
     for (size_t k = 0; k < levels.size(); ++k) {
       elements.push_back({std::abs(levels[k]) * row.unit_us, levels[k] > 0,
-                          ElementRole(*step.symbols, symbol, k), false});
+                          unrolled.RoleOf(step.symbols, symbol, k), false});
     }
   }
   return elements;
@@ -66,7 +66,7 @@ std::optional<std::vector<Built>> BuildFrame(const CodingRow& row, const FieldVa
       continue;
     }
     close();
-    built.push_back({e.micros, e.role});
+    built.push_back({e.micros, std::string(e.role)});
     last_mark = e.mark;
     last_fixed = e.fixed;
     merged = 1;
@@ -104,7 +104,7 @@ class Matcher {
         d_(d),
         first_(first),
         whole_(whole),
-        unrolled_(Unroll(row)),
+        unrolled_(UnrolledOf(row)),
         steps_(unrolled_.steps),
         chosen_(steps_.size(), 0) {}
 
@@ -232,7 +232,7 @@ class Matcher {
   std::span<const double> d_;
   size_t first_;
   bool whole_;
-  Unrolled unrolled_;
+  const Unrolled& unrolled_;
   const std::vector<Step>& steps_;
   std::vector<size_t> chosen_;
   size_t end_ = 0;

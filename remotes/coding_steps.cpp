@@ -36,6 +36,14 @@ int BitsPerSymbol(const Symbols& symbols) {
   return bits;
 }
 
+const std::string& Unrolled::RoleOf(const Symbols* symbols, size_t symbol, size_t element) const {
+  for (const auto& [set, table] : roles) {
+    if (set == symbols) return table[symbol][element];
+  }
+  static const std::string none;
+  return none;
+}
+
 Unrolled Unroll(const CodingRow& row) {
   Unrolled u;
   const Symbols* run_symbols = nullptr;
@@ -64,6 +72,16 @@ Unrolled Unroll(const CodingRow& row) {
     run_bits += item.bits.width;
   }
   end_run();
+  for (const Step& step : u.steps) {
+    if (!step.symbols || !u.RoleOf(step.symbols, 0, 0).empty()) continue;
+    std::vector<std::vector<std::string>> table;
+    for (size_t s = 0; s < step.symbols->size(); ++s) {
+      table.emplace_back();
+      for (size_t k = 0; k < (*step.symbols)[s].size(); ++k)
+        table.back().push_back(ElementRole(*step.symbols, s, k));
+    }
+    u.roles.emplace_back(step.symbols, std::move(table));
+  }
   return u;
 }
 

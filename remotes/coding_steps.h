@@ -19,9 +19,15 @@ struct Step {
 struct Unrolled {
   std::vector<Step> steps;
   std::vector<std::vector<size_t>> runs;  // the layout items of each run
+  // ElementRole of each element of each symbol, for each set of symbols.
+  std::vector<std::pair<const Symbols*, std::vector<std::vector<std::string>>>> roles;
+
+  const std::string& RoleOf(const Symbols* symbols, size_t symbol, size_t element) const;
 };
 
 Unrolled Unroll(const CodingRow& row);
+// The unrolled layout of a row of the coding table, made once.
+const Unrolled& UnrolledOf(const CodingRow& row);
 
 // How many bits one symbol of the set sends.
 int BitsPerSymbol(const Symbols& symbols);

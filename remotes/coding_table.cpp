@@ -7,6 +7,7 @@
 #include <array>
 
 #include "remotes/coding_rows.h"
+#include "remotes/coding_steps.h"
 
 namespace remotes {
 
@@ -549,6 +550,15 @@ const std::vector<CodingRow>& Rows() {
 }  // namespace
 
 std::span<const CodingRow> CodingRows() { return Rows(); }
+
+const Unrolled& UnrolledOf(const CodingRow& row) {
+  static const std::vector<Unrolled> unrolled = [] {
+    std::vector<Unrolled> all;
+    for (const CodingRow& r : Rows()) all.push_back(Unroll(r));
+    return all;
+  }();
+  return unrolled[static_cast<size_t>(&row - Rows().data())];
+}
 
 const CodingRow* RowNamed(std::string_view name) {
   for (const CodingRow& row : Rows()) {

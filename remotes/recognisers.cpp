@@ -16,13 +16,12 @@ std::vector<Field> FieldsShown(const CodingRow& row, const FieldValues& values) 
   return fields;
 }
 
-std::optional<Recognition> Named(const CodingRow& row, std::span<const double> micros, size_t first,
-                                 bool whole, size_t* end) {
-  const std::optional<FieldValues> values = MatchFrame(row, micros, first, whole, end);
-  if (!values) return std::nullopt;
-  const std::optional<std::vector<Built>> built = BuildFrame(row, *values);
-  if (!built || built->size() != *end - first) return std::nullopt;
-  Recognition r{std::string(row.name), FieldsShown(row, *values), {}, {}};
+// The recognition of a frame that `row` matched with these fields.
+std::optional<Recognition> Described(const CodingRow& row, const FieldValues& values,
+                                     size_t durations) {
+  const std::optional<std::vector<Built>> built = BuildFrame(row, values);
+  if (!built || built->size() != durations) return std::nullopt;
+  Recognition r{std::string(row.name), FieldsShown(row, values), {}, {}};
   for (const Built& b : *built) r.roles.push_back(b.role);
   return r;
 }
@@ -32,19 +31,30 @@ std::optional<Recognition> Named(const CodingRow& row, std::span<const double> m
 Recognition Recognise(std::span<const double> micros) {
   for (const CodingRow& row : CodingRows()) {
     size_t end = 0;
-    if (auto named = Named(row, micros, 0, true, &end)) return *named;
+    const std::optional<FieldValues> values = MatchFrame(row, micros, 0, true, &end);
+    if (!values) continue;
+    if (auto named = Described(row, *values, micros.size())) return *named;
   }
   return ReadGeneric(micros);
 }
 
 std::optional<FoundFrame> FindFrame(std::span<const double> micros, size_t first) {
-  std::optional<FoundFrame> longest;
+  const CodingRow* best = nullptr;
+  FieldValues best_values;
+  size_t best_end = 0;
   for (const CodingRow& row : CodingRows()) {
     size_t end = 0;
-    std::optional<Recognition> named = Named(row, micros, first, false, &end);
-    if (named && (!longest || end > longest->end)) longest = FoundFrame{end, std::move(*named)};
+    std::optional<FieldValues> values = MatchFrame(row, micros, first, false, &end);
+    if (!values || end <= best_end) continue;
+    best = &row;
+    best_values = std::move(*values);
+    best_end = end;
+    if (end == micros.size()) break;  // none can be longer
   }
-  return longest;
+  if (!best) return std::nullopt;
+  std::optional<Recognition> named = Described(*best, best_values, best_end - first);
+  if (!named) return std::nullopt;
+  return FoundFrame{best_end, std::move(*named)};
 }
 
 }  // namespace remotes
