@@ -8,6 +8,7 @@
 #include "formats/capped_file.h"
 #include "formats/capture_reader.h"
 #include "irlearn/dialogue.h"
+#include "irlearn/toggle_press.h"
 
 namespace irlearn {
 
@@ -80,6 +81,15 @@ void AddKeysOfText(std::string_view text, const std::string& path, FileKeys& key
   for (const NamedCounts& signal : signals) AddSignal(signal, path, keys);
 }
 
+void AddOtherToggles(std::vector<KeyPresses>& keys) {
+  for (KeyPresses& key : keys) {
+    if (key.presses.size() != 1) continue;
+    if (std::optional<Press> other = OtherTogglePress(key.presses.front())) {
+      key.presses.push_back(std::move(*other));
+    }
+  }
+}
+
 FileKeys ReadKeyFiles(const std::vector<std::string>& paths) {
   FileKeys keys;
   for (const std::string& path : paths) {
@@ -89,8 +99,9 @@ FileKeys ReadKeyFiles(const std::vector<std::string>& paths) {
       break;
     }
     AddKeysOfText(file.text, path, keys);
-    if (!keys.error.empty()) break;
+    if (!keys.error.empty()) return keys;
   }
+  AddOtherToggles(keys.keys);
   return keys;
 }
 

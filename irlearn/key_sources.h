@@ -24,7 +24,13 @@ struct FileKeys {
 // keys of the files read before.
 void AddKeysOfText(std::string_view text, const std::string& path, FileKeys& keys);
 
-// The keys of all the files, in turn; stops at the first that cannot be read.
+// Gives each key of one press whose coding has a toggle bit the press with
+// the bit in its other state as its second (OtherTogglePress), so that the
+// positions the bit changes are known.
+void AddOtherToggles(std::vector<KeyPresses>& keys);
+
+// The keys of all the files, in turn, with AddOtherToggles; stops at the
+// first file that cannot be read.
 FileKeys ReadKeyFiles(const std::vector<std::string>& paths);
 
 }  // namespace irlearn
