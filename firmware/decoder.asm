@@ -27,6 +27,8 @@
 	rjmp reset
 .org ICP1addr
 	rjmp capture_isr
+.org OC1Baddr
+	rjmp confirm_isr
 .org OVF1addr
 	rjmp overflow_isr
 

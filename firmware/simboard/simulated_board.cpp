@@ -99,7 +99,8 @@ uint8_t DataByte(avr_t* avr, avr_io_addr_t address) { return address ? avr->data
 // simavr counts 11 bits a byte on the ATmega328P (a parity bit that 8N1
 // has not) and 8 on the ATmega8 (it reads UBRRH as UCSRC): the UART sends
 // here at the rate of the line that its registers set, one start bit, the
-// data bits, the parity bit if any and the stop bits.
+// data bits, the parity bit if any and the stop bits. Called after each
+// write to one of them.
 void PaceUart(avr_irq_t* irq, uint32_t value, void* param) {
   auto* sim = static_cast<SimAvr*>(param);
   avr_t* avr = sim->avr;
@@ -117,6 +118,13 @@ void PaceUart(avr_irq_t* irq, uint32_t value, void* param) {
   const uint32_t stop_bits = 1 + (ucsrc >> 3 & 1);
   const uint32_t cycles_per_bit = (avr_regbit_get(avr, uart->u2x) ? 8 : 16) * (ubrr + 1);
   uart->cycles_per_byte = cycles_per_bit * (1 + data_bits + parity_bits + stop_bits);
+  // UDRE stands while the transmit buffer is empty; simavr clears it with
+  // TXEN and raises it only after a byte, so a transmitter switched off and
+  // on again would never take a byte.
+  if (avr_regbit_get(avr, uart->txen) && uart->tx_cnt == 0 &&
+      !avr_regbit_get(avr, uart->udrc.raised)) {
+    avr_raise_interrupt(avr, &uart->udrc);
+  }
 }
 
 void WatchUartRegisters(SimAvr& sim) {
@@ -134,18 +142,26 @@ void WatchUartRegisters(SimAvr& sim) {
   }
 }
 
-// simavr loses a pending overflow flag of timer 1 when the firmware clears
-// another flag of the same register; the chip keeps it. Whatever simavr
-// drops here without a 1 written to it is raised again.
+// simavr loses a pending flag of timer 1 (an overflow, a capture) when the
+// firmware clears another flag of the same register; the chip keeps it.
+// Whatever simavr drops here without a 1 written to it is raised again.
 void WriteTimerFlags(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param) {
   auto* sim = static_cast<SimAvr*>(param);
-  avr_int_vector_t& overflow = sim->timer1->overflow;
-  const bool pending = avr_regbit_get(avr, overflow.raised) != 0;
+  avr_timer_t* timer = sim->timer1;
+  std::array<avr_int_vector_t*, 2 + AVR_TIMER_COMP_COUNT> vectors{&timer->overflow, &timer->icr};
+  for (int i = 0; i < AVR_TIMER_COMP_COUNT; ++i) vectors[2 + i] = &timer->comp[i].interrupt;
+  std::array<bool, vectors.size()> pending{};
+  for (size_t i = 0; i < vectors.size(); ++i) {
+    pending[i] = vectors[i]->raised.reg == address && avr_regbit_get(avr, vectors[i]->raised);
+  }
   sim->timer_flags_write(avr, address, value, sim->timer_flags_param);
-  const bool cleared = (value >> overflow.raised.bit & 1) != 0;
-  if (pending && !cleared &&
-      (!avr_regbit_get(avr, overflow.raised) || !avr_is_interrupt_pending(avr, &overflow))) {
-    avr_raise_interrupt(avr, &overflow);
+  for (size_t i = 0; i < vectors.size(); ++i) {
+    avr_int_vector_t& vector = *vectors[i];
+    const bool cleared = (value >> vector.raised.bit & 1) != 0;
+    if (pending[i] && !cleared &&
+        (!avr_regbit_get(avr, vector.raised) || !avr_is_interrupt_pending(avr, &vector))) {
+      avr_raise_interrupt(avr, &vector);
+    }
   }
 }
 
@@ -293,6 +309,25 @@ bool SimulatedBoard::LedOn() const {
   avr_ioport_state_t state{};
   avr_ioctl(avr_->avr, AVR_IOCTL_IOPORT_GETSTATE('B'), &state);
   return (state.port >> 5 & 1) != 0 && (state.ddr >> 5 & 1) != 0;
+}
+
+uint8_t SimulatedBoard::ReadRegister(uint16_t address) const {
+  avr_t* avr = avr_->avr;
+  const auto& read = avr->io[AVR_DATA_TO_IO(address)].r;
+  return read.c ? read.c(avr, address, read.param) : avr->data[address];
+}
+
+// As simavr's core writes: through the register's handler, then to those
+// who watch it.
+void SimulatedBoard::WriteRegister(uint16_t address, uint8_t value) {
+  avr_t* avr = avr_->avr;
+  const auto& slot = avr->io[AVR_DATA_TO_IO(address)];
+  if (slot.w.c) {
+    slot.w.c(avr, address, value, slot.w.param);
+  } else {
+    avr->data[address] = value;
+  }
+  if (slot.irq) avr_raise_irq(slot.irq + AVR_IOMEM_IRQ_ALL, value);
 }
 
 void SimulatedBoard::MeasureSpan(uint32_t from, uint32_t to) {

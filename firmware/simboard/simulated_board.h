@@ -39,6 +39,11 @@ class SimulatedBoard {
   void RunUntil(uint64_t cycle);
   std::vector<UartByte> TakeUartBytes();
   bool LedOn() const;
+  // A register at its data-space address, as the firmware reads it; and a
+  // write to one, as the firmware makes it (for what a bootloader leaves
+  // behind, or a fault).
+  uint8_t ReadRegister(uint16_t address) const;
+  void WriteRegister(uint16_t address, uint8_t value);
   // From now on, the longest run from reaching flash word `from` to reaching
   // word `to` is kept, in cycles.
   void MeasureSpan(uint32_t from, uint32_t to);
