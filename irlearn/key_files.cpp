@@ -61,6 +61,7 @@ std::vector<std::vector<uint16_t>> SentCounts(const std::vector<KeyPresses>& key
 struct FileText {
   std::string name;
   std::string text;
+  std::string error;  // why the format cannot hold the remote; empty when it can
 };
 
 // The four files of the remote.
@@ -73,11 +74,12 @@ std::vector<FileText> RemoteTexts(const std::vector<KeyPresses>& keys, const Lea
     signals[i].coding = learned.keys[i].recognition.protocol;
     signals[i].name = learned.keys[i].name;
   }
-  return {{std::string(keys::kIncludeFileName), keys::KeysIncludeText(remote, kWriter)},
-          {std::string(keys::kHeaderFileName), keys::KeysHeaderText(remote, kWriter)},
-          {files.name + ".ir",
-           formats::WriteCapture(signals, kCarrierHz, formats::CaptureFormat::kFlipper)},
-          {files.name + ".lircd.conf", formats::WriteLirc(signals, kCarrierHz, files.name)}};
+  const formats::WriteResult flipper =
+      formats::WriteCapture(signals, kCarrierHz, formats::CaptureFormat::kFlipper);
+  return {{std::string(keys::kIncludeFileName), keys::KeysIncludeText(remote, kWriter), {}},
+          {std::string(keys::kHeaderFileName), keys::KeysHeaderText(remote, kWriter), {}},
+          {files.name + ".ir", flipper.text, flipper.error},
+          {files.name + ".lircd.conf", formats::WriteLirc(signals, kCarrierHz, files.name), {}}};
 }
 
 }  // namespace
@@ -102,7 +104,8 @@ SaveResult SaveRemote(const std::vector<KeyPresses>& keys, int32_t tolerance,
   if (!result.unfit.empty()) return result;
   for (const FileText& file : RemoteTexts(keys, learned, remote, files)) {
     const std::string failure =
-        WriteWhole(std::filesystem::path(files.folder) / file.name, file.text);
+        file.error.empty() ? WriteWhole(std::filesystem::path(files.folder) / file.name, file.text)
+                           : "cannot write " + file.name + ": " + file.error;
     if (!failure.empty() && result.failure.empty()) result.failure = failure;
   }
   return result;
