@@ -1,15 +1,16 @@
 #include "capture/serial/port_holders_posix.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -41,11 +42,24 @@ std::optional<Device> DeviceOf(const fs::path& path) {
   return device;
 }
 
+// Up to 4096 bytes of a regular file. The open never waits, and anything but
+// a regular file reads as empty: everyone may write the lock folders, and a
+// FIFO planted there would block a read until a writer came.
 std::string ReadSmallFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
   std::string text;
-  char c;
-  while (text.size() < 4096 && in.get(c)) text.push_back(c);
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    std::array<char, 4096> buffer;
+    while (text.size() < buffer.size()) {
+      const ssize_t got = read(fd, buffer.data(), buffer.size() - text.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.append(buffer.data(), static_cast<size_t>(got));
+    }
+  }
+  close(fd);
   return text;
 }
 

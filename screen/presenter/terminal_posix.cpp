@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -154,7 +155,8 @@ class TerminalPresenter final : public Presenter {
       const int timeout = decoder.Pending() ? KeyDecoder::kEscapeTimeoutMs : -1;
       const int ready = poll(watched.data(), watched.size(), timeout);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0 || watched[1].revents != 0) return;
+      if (watched[1].revents != 0) return;
+      if (ready < 0) EndAsOnHangUp();
       if (watched[2].revents != 0) {
         Wake();  // the render thread repaints the whole screen
         if (ready == 1) continue;
@@ -166,9 +168,20 @@ class TerminalPresenter final : public Presenter {
       std::array<uint8_t, 256> bytes;
       const ssize_t count = read(fd_, bytes.data(), bytes.size());
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (count <= 0) return;  // the terminal hung up
+      if (count <= 0) EndAsOnHangUp();
       for (ssize_t i = 0; i < count; ++i) Deliver(decoder.Feed(bytes[static_cast<size_t>(i)]));
     }
+  }
+
+  // The terminal's input has ended: it hung up, or it can no longer be read.
+  // The program ends as a hang-up ends it, also when SIGHUP is ignored
+  // (nohup), which would otherwise leave it waiting for ever with its port.
+  [[noreturn]] static void EndAsOnHangUp() {
+    GiveBackTerminal();
+    signal(SIGHUP, SIG_DFL);
+    kill(getpid(), SIGHUP);
+    // The program's own thread takes the signal; this one ends meanwhile.
+    for (;;) pause();
   }
 
   void Deliver(const std::vector<int32_t>& keys) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,6 +170,22 @@ TEST_F(PortHoldersTest, ALockFileOfALiveProcessHoldsThePort) {
       EXPECT_EQ(holder, std::nullopt) << c.name;
     }
   }
+}
+
+// Everyone may write the lock folders: a FIFO of the lock file's name must
+// not block the open of the port.
+TEST_F(PortHoldersTest, ALockFileThatIsAFifoHoldsNothingAndBlocksNothing) {
+  const fs::path lock = locks_ / ("LCK.." + fs::path(pty_.slave_path()).filename().string());
+  ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    _exit(FindPortHolder(pty_.slave_path(), lock_files_only_) ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "the search for the holder blocked";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(PortHoldersTest, TheLockFileIsNamedAfterTheDeviceALinkLeadsTo) {

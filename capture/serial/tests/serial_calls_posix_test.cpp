@@ -252,8 +252,11 @@ TEST_F(SerialCallsTest, AFailedOpenSaysWhyAndWhatHelps) {
   // A port number below 1 names no device at all.
   FakeDevice device;
   std::unique_ptr<SerialPort> port = MakePosixSerialPort(device, std::chrono::milliseconds(0));
-  EXPECT_EQ(port->OpenPort("COM0:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME"), 1);
-  EXPECT_EQ(port->OpenFailure(), "COM0: no such port; the port numbers start at 1");
+  // The message names the number that was typed.
+  for (const std::string number : {"0", "-1", "-2147483648"}) {
+    EXPECT_EQ(port->OpenPort("COM" + number + ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME"), 1);
+    EXPECT_EQ(port->OpenFailure(), "COM" + number + ": no such port; the port numbers start at 1");
+  }
   EXPECT_EQ(device.opened, 0);
   // An open that works leaves nothing to say.
   EXPECT_EQ(port->OpenPort(kSpec), 0);
