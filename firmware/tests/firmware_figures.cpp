@@ -25,7 +25,11 @@ namespace fs = std::filesystem;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-const std::vector<Nanos> kNecFrame = FrameDurations(Coding::kNec, KeyCode{7, 0x21, false});
+// Made on first use: the coding tables are other files' statics.
+const std::vector<Nanos>& NecFrame() {
+  static const std::vector<Nanos> frame = FrameDurations(Coding::kNec, KeyCode{7, 0x21, false});
+  return frame;
+}
 
 // 2000 durations from 0.5 ms to 50 ms at random cycles, against the exact
 // time in counts of 32 us.
@@ -82,21 +86,23 @@ uint32_t LabelWord(const std::string& map_file, const std::string& label) {
   return 0;
 }
 
-// The longest run of the capture interrupt over a NEC frame.
-uint64_t CaptureInterruptCycles(const BoardTarget& target) {
+// The longest run of an interrupt routine, from its label to the label of
+// its last two instructions, over a NEC frame.
+uint64_t InterruptCycles(const BoardTarget& target, const std::string& from,
+                         const std::string& to) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
   const std::string map =
       std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(target.name) + ".map";
-  board->MeasureSpan(LabelWord(map, "capture_isr"), LabelWord(map, "capture_done"));
-  const Played played[] = {{milliseconds(10), kNecFrame}};
+  board->MeasureSpan(LabelWord(map, from), LabelWord(map, to));
+  const Played played[] = {{milliseconds(10), NecFrame()}};
   Play(*board, played, milliseconds(100));
-  return board->LongestSpan() + 5;  // the out and the reti after capture_done
+  return board->LongestSpan() + 5;  // the out and the reti after `to`
 }
 
 // The decoder, taught a NEC key as irdump would teach it.
 void DecoderFigures(const BoardTarget& target) {
   const std::unique_ptr<ProgramTables> tables =
-      Analysed(Measured(target, kNecFrame, milliseconds(300)), kIrdump.counts);
+      Analysed(Measured(target, NecFrame(), milliseconds(300)), kIrdump.counts);
   const fs::path folder =
       fs::temp_directory_path() / ("irdump-figures-" + std::to_string(getpid()));
   fs::create_directories(folder);
@@ -105,7 +111,7 @@ void DecoderFigures(const BoardTarget& target) {
   const std::string map = (folder / "decoder.map").string();
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, hex);
   if (board) {
-    const Played played[] = {{milliseconds(300), kNecFrame}};
+    const Played played[] = {{milliseconds(300), NecFrame()}};
     board->MeasureSpan(LabelWord(map, "classify"), LabelWord(map, "classified"));
     Play(*board, played, milliseconds(300));
     const uint64_t classify = board->LongestSpan() + 4;  // the ret
@@ -127,11 +133,12 @@ int main() {
     std::printf(
         "%s: largest duration error %.2f counts; back-to-back 64 us durations "
         "without loss: %zu; 450 us durations without loss: %zu (of at most 20000); "
-        "capture interrupt at most %llu cycles\n",
+        "capture interrupt at most %llu cycles, compare B interrupt at most %llu\n",
         std::string(target.name).c_str(), LargestError(target),
         LongestBurst(target, microseconds(64), 4000),
         LongestBurst(target, microseconds(450), 20000),
-        static_cast<unsigned long long>(CaptureInterruptCycles(target)));
+        static_cast<unsigned long long>(InterruptCycles(target, "capture_isr", "capture_done")),
+        static_cast<unsigned long long>(InterruptCycles(target, "confirm_isr", "confirm_done")));
     DecoderFigures(target);
   }
   return 0;

@@ -115,6 +115,23 @@ TEST_P(MeasureTest, ABurstOf450MicrosecondDurationsComesBackWhole) {
   ExpectMeasured({Repeated(pattern, 601)});
 }
 
+TEST_P(MeasureTest, ABurstPassesAsFarAsTheFifoAndTheLineCarryIt) {
+  // Each 450 us duration takes 520 us on the line: the FIFO (255 pairs on
+  // the ATmega8, 511 on the ATmega328P) fills by one in 7.4 durations.
+  const size_t fifo_pairs = GetParam().mcu == "atmega8" ? 255 : 511;
+  const size_t fills_after = fifo_pairs * 520 / 70;
+  const Nanos pattern[] = {microseconds(450)};
+  for (const size_t count : {fills_after * 9 / 10 | 1, fills_after * 12 / 10 | 1}) {
+    SCOPED_TRACE(std::to_string(count) + " durations");
+    board_ = LoadBoard(GetParam(), MeasureHex(GetParam()));
+    const Played played[] = {{milliseconds(10), Repeated(pattern, count)}};
+    Play(*board_, played, seconds(3));
+    const bool whole = PairsOf(board_->TakeUartBytes()).size() == count + 1;
+    EXPECT_EQ(whole, count < fills_after);
+    EXPECT_EQ(board_->LedOn(), !whole);
+  }
+}
+
 TEST_P(MeasureTest, DurationsAreCappedBelowTheRestartValue) {
   // Marks held for seconds, one of them past the largest count.
   ExpectMeasured({{seconds(3), milliseconds(100), seconds(2)}, {microseconds(600)}});
