@@ -102,13 +102,21 @@ Clash ClashOf(const LearnedKey& a, const LearnedKey& b) {
   return clash;
 }
 
+// Whether a frame of one key, its toggled frame too, is also the other's.
+bool SendSameFrame(const LearnedKey& a, const LearnedKey& b) {
+  for (const std::vector<uint8_t>* a_frame : {&a.frame, &a.toggled_frame}) {
+    for (const std::vector<uint8_t>* b_frame : {&b.frame, &b.toggled_frame}) {
+      if (SameFrame(*a_frame, *b_frame, a.toggles, b.toggles)) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<Clash> FindClashes(const std::vector<LearnedKey>& keys) {
   std::vector<Clash> clashes;
   for (size_t i = 0; i < keys.size(); ++i) {
     for (size_t j = i + 1; j < keys.size(); ++j) {
-      if (SameFrame(keys[i].frame, keys[j].frame, keys[i].toggles, keys[j].toggles)) {
-        clashes.push_back(ClashOf(keys[i], keys[j]));
-      }
+      if (SendSameFrame(keys[i], keys[j])) clashes.push_back(ClashOf(keys[i], keys[j]));
     }
   }
   return clashes;

@@ -133,6 +133,13 @@ TEST(LearnTest, KeysThatCannotBeToldApartAreNamed) {
   EXPECT_EQ(same_code.clashes[0].text,
             "UP and ALSO_UP cannot be told apart: the remote sends the same code for both "
             "(NEC, address 0x04, command 0x01)");
+  // One key's frame with the toggle bit set is the other's without it.
+  const Frame off{Protocol::kRc5, 0x15, 0x0C, false};
+  const Frame on{Protocol::kRc5, 0x15, 0x0C, true};
+  const LearnedRemote toggled =
+      Learn({{TwoPresses("A", off, on), TwoPresses("B", on, on)}}, kDefaultTolerance);
+  ASSERT_EQ(toggled.clashes.size(), 1u);
+  EXPECT_EQ(toggled.clashes[0].first, "A");
   // A tolerance so large that the one and zero spaces share a token.
   const LearnedRemote merged =
       Learn({{TwoPresses("UP", frame, frame), TwoPresses("DOWN", other, other)}}, 30);
