@@ -22,7 +22,16 @@ class Dialogue {
         conversation_(conversation),
         press_(press),
         save_(save),
-        keys_(settings.known) {}
+        keys_(settings.known) {
+    // Keys learned before are not asked for again.
+    for (const std::string& name : settings.names) {
+      if (NameProblem(name, settings.known).empty()) {
+        names_.push_back(name);
+      } else {
+        conversation_.Say(name + " is learned already");
+      }
+    }
+  }
 
   std::vector<KeyPresses> Run() {
     while (std::optional<std::string> name = NextName()) {
@@ -38,14 +47,15 @@ class Dialogue {
 
  private:
   bool FromList() const { return !settings_.names.empty(); }
+  bool ListDone() const { return next_in_list_ >= names_.size(); }
   bool LearnedHere() const { return keys_.size() > settings_.known.size(); }
 
   // The next key's name, kRedo, or empty when the dialogue is over.
   std::optional<std::string> NextName() {
     if (FromList()) {
       if (LearnedHere() && !AskAfterKey()) return std::string(kRedo);
-      if (next_in_list_ >= settings_.names.size()) return std::nullopt;
-      return settings_.names[next_in_list_];
+      if (ListDone()) return std::nullopt;
+      return names_[next_in_list_];
     }
     for (;;) {
       std::string prompt = "Name of the next key (Enter: finish";
@@ -64,8 +74,7 @@ class Dialogue {
   bool AskAfterKey() {
     if (asked_after_ == keys_.size()) return true;
     asked_after_ = keys_.size();
-    const bool last = next_in_list_ >= settings_.names.size();
-    const std::string next = last ? "finish" : "next key " + settings_.names[next_in_list_];
+    const std::string next = ListDone() ? "finish" : "next key " + names_[next_in_list_];
     const std::optional<std::string> answer =
         conversation_.Ask("Enter: " + next + ", -: learn " + keys_.back().name + " again: ");
     return !answer || *answer != kRedo;
@@ -137,7 +146,7 @@ class Dialogue {
     for (const std::string& clash : ClashesOf(remote, name)) conversation_.Say(clash);
     const size_t learned = keys_.size();
     if (FromList()) {
-      const size_t all = settings_.known.size() + settings_.names.size();
+      const size_t all = settings_.known.size() + names_.size();
       conversation_.Say(std::to_string(learned) + " of " + std::to_string(all) + " keys");
     } else {
       conversation_.Say(std::to_string(learned) + (learned == 1 ? " key" : " keys"));
@@ -149,6 +158,7 @@ class Dialogue {
   const PressSource& press_;
   const RemoteSaver& save_;
   std::vector<KeyPresses> keys_;
+  std::vector<std::string> names_;  // the names of the list still to learn
   size_t next_in_list_ = 0;
   size_t asked_after_ = 0;  // the number of keys when the last question came
 };

@@ -50,7 +50,8 @@ struct DialogueSettings {
 // after every key. A key whose presses disagree, or that makes the remote
 // unfit for the key files, is not kept. "-" at a prompt learns the last key again. Ends after the
 // last named key, at an empty name, at the end of the input, or when the
-// port cannot be opened. Returns the keys learned, the known ones first.
+// port cannot be opened. Named keys that are known already are not learned
+// again. Returns the keys learned, the known ones first.
 std::vector<KeyPresses> RunDialogue(const DialogueSettings& settings, Conversation& conversation,
                                     const PressSource& press, const RemoteSaver& save);
 

@@ -37,13 +37,17 @@ std::string KeysText(size_t count) {
   return std::to_string(count) + (count == 1 ? " key" : " keys");
 }
 
+// Tells what was left out of the files; false when one could not be read.
+bool ReportRead(const irlearn::FileKeys& read) {
+  for (const std::string& note : read.notes) std::fprintf(stderr, "irlearn: %s\n", note.c_str());
+  if (read.error.empty()) return true;
+  std::fprintf(stderr, "irlearn: %s\n", read.error.c_str());
+  return false;
+}
+
 int LearnFromFiles(const irlearn::LearnOptions& options) {
   const irlearn::FileKeys read = irlearn::ReadKeyFiles(options.arguments);
-  for (const std::string& note : read.notes) std::fprintf(stderr, "irlearn: %s\n", note.c_str());
-  if (!read.error.empty()) {
-    std::fprintf(stderr, "irlearn: %s\n", read.error.c_str());
-    return 1;
-  }
+  if (!ReportRead(read)) return 1;
   const irlearn::LearnedRemote remote = irlearn::Learn(read.keys, options.tolerance);
   for (const irlearn::LearnedKey& key : remote.keys) {
     Say(irlearn::KeyReport(key));
@@ -65,6 +69,8 @@ int LearnFromFiles(const irlearn::LearnOptions& options) {
 }
 
 int LearnFromPort(const irlearn::LearnOptions& options) {
+  const irlearn::FileKeys known = irlearn::ReadKeyFiles(options.from);
+  if (!ReportRead(known)) return 1;
   std::unique_ptr<SerialPort> port = MakeSystemSerialPort(kPortWaitLimit);
   const int32_t number = *options.port;
   bool port_failed = false;
@@ -75,16 +81,18 @@ int LearnFromPort(const irlearn::LearnOptions& options) {
     return irlearn::Received{captured.counts, captured.failure};
   };
   bool save_failed = false;
+  bool saved = false;
   const irlearn::RemoteSaver save = [&](const std::vector<irlearn::KeyPresses>& keys) {
     const irlearn::SaveResult result = irlearn::SaveRemote(keys, options.tolerance, options.files);
     save_failed = !result.failure.empty();
+    saved = saved || (result.unfit.empty() && !save_failed);
     return result;
   };
   irlearn::StdioConversation conversation(stdin, stdout);
-  const irlearn::DialogueSettings settings{options.arguments, options.tolerance, {}};
+  const irlearn::DialogueSettings settings{options.arguments, options.tolerance, known.keys};
   const std::vector<irlearn::KeyPresses> keys =
       irlearn::RunDialogue(settings, conversation, press, save);
-  if (!keys.empty() && !save_failed) Say(KeysText(keys.size()) + " in " + FilesText(options.files));
+  if (saved && !save_failed) Say(KeysText(keys.size()) + " in " + FilesText(options.files));
   return port_failed || save_failed ? 1 : 0;
 }
 

@@ -50,7 +50,7 @@ class Parser {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    if (name != "--port" && name != "--tolerance" && name != "--name") {
+    if (name != "--port" && name != "--tolerance" && name != "--name" && name != "--from") {
       options_.error = "unknown option " + std::string(arg);
       return;
     }
@@ -68,6 +68,8 @@ class Parser {
       const std::optional<int32_t> tolerance = WholeNumber(*value, 1, kMostTolerance);
       if (tolerance) options_.tolerance = *tolerance;
       if (!tolerance) options_.error = "--tolerance wants a number of counts from 1 to 1000";
+    } else if (name == "--from") {
+      options_.from.emplace_back(*value);
     } else {
       options_.files.name = *value;
       if (!NameProblem(*value, {}).empty()) {
@@ -77,6 +79,10 @@ class Parser {
   }
 
   void CheckArguments() {
+    if (!options_.port && !options_.from.empty()) {
+      options_.error = "--from goes with --port; without it, name the files to learn from";
+      return;
+    }
     if (!options_.port) {
       if (options_.arguments.empty()) {
         options_.error = "give --port N to learn from the board, or the files to learn from";
@@ -120,7 +126,7 @@ const ProgramHelp& LearnHelp() {
           "the two presses and tells what it learned. The keys are the KEYs given, or\n"
           "asked for by name when there are none. \"-\" at a question learns the last\n"
           "key again. All files are written anew after every key, so Ctrl+C or a lost\n"
-          "port keeps what was learned.\n"
+          "port keeps what was learned; --from remote.ir goes on from there.\n"
           "\n"
           "Without --port, irlearn learns every named signal of the FILEs: Flipper .ir\n"
           "files, lircd.conf raw_codes, C arrays (by their names) and IR_Dump.asm (the\n"
@@ -134,7 +140,9 @@ const ProgramHelp& LearnHelp() {
           "                  1000, default 6, which keeps the tokens of the common\n"
           "                  codings apart); smaller tells apart keys that clash\n"
           "  --name NAME     the remote's name, in the LIRC file and the names of the\n"
-          "                  remote's files (default remote)\n",
+          "                  remote's files (default remote)\n"
+          "  --from FILE     with --port: begin with the keys of FILE, as learned before\n"
+          "                  (remote.ir), and learn the KEYs that it does not hold\n",
       .exit_status =
           "Exit status: 0 when the files are written, 1 when the port cannot be opened,\n"
           "a file cannot be read or written or the remote does not fit the key files,\n"

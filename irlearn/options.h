@@ -18,6 +18,8 @@ struct LearnOptions {
   // With a port the names of the keys to learn (none: asked for), else the
   // files to learn from.
   std::vector<std::string> arguments;
+  // With a port: files whose keys are known already, learned before.
+  std::vector<std::string> from;
   RemoteFiles files;
   std::optional<StandardOption> standard_option;
   std::string error;  // empty when the arguments are good

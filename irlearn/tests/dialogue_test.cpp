@@ -140,6 +140,22 @@ TEST(DialogueTest, RemoteThatDoesNotFitKeepsNoKey) {
   EXPECT_THAT(conversation.lines, Contains("POWER is not learned: the remote needs 17 tokens"));
 }
 
+// Going on from the files of an earlier run: its keys are kept, and the
+// named keys among them are not asked for again.
+TEST(DialogueTest, KnownKeysAreKeptAndNotLearnedAgain) {
+  Session session;
+  session.Press(Nec(2));
+  ScriptedConversation conversation({""});
+  const KeyPresses power{"POWER", {testing::PressOf(Nec(1))}};
+  const std::vector<KeyPresses> keys =
+      session.Run({{"POWER", "MUTE"}, kDefaultTolerance, {power}}, conversation);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[1].name, "MUTE");
+  EXPECT_THAT(session.saved, ElementsAre(2));
+  EXPECT_THAT(conversation.lines,
+              IsSupersetOf({"POWER is learned already", "press MUTE", "2 of 2 keys"}));
+}
+
 TEST(DialogueTest, LostPortEndsWithTheKeysLearned) {
   Session session;
   session.Press(Nec(1));
