@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "irlearn/key_sources.h"
 #include "support/received_presses.h"
 
 namespace irlearn {
@@ -43,6 +44,27 @@ TEST(KeysRemoteOfTest, CarriesTogglesAlternateFramesAndRepeats) {
   for (size_t i = 0; i < remote.tokens.size(); ++i) {
     EXPECT_LE(remote.tokens[i].low, learned.tokens[i].low);
     EXPECT_GE(remote.tokens[i].high, learned.tokens[i].high);
+  }
+}
+
+// Every common coding, each key learned from one press as a file gives it
+// (the toggle bit's other state made by the encoder): a remote the key files
+// take, with no clash and no key whose presses disagree.
+TEST(KeysRemoteOfTest, RemotesOfEveryCommonCodingFitTheKeyFiles) {
+  for (const remotes::Protocol protocol :
+       {Protocol::kNec, Protocol::kNecExtended, Protocol::kSamsung32, Protocol::kSirc12,
+        Protocol::kSirc20, Protocol::kRc5, Protocol::kRc6, Protocol::kKaseikyo, Protocol::kJvc}) {
+    SCOPED_TRACE(std::string(remotes::InfoOf(protocol).name));
+    std::vector<KeyPresses> keys;
+    for (uint32_t command = 1; command <= 12; ++command) {
+      keys.push_back(
+          {"K" + std::to_string(command), {testing::PressOf({protocol, 0x15, command}, 0, 0)}});
+    }
+    AddOtherToggles(keys);
+    const LearnedRemote learned = Learn(keys, kDefaultTolerance);
+    EXPECT_EQ(keys::RemoteError(KeysRemoteOf(learned)), "");
+    EXPECT_TRUE(learned.clashes.empty()) << learned.clashes.front().text;
+    for (const LearnedKey& key : learned.keys) EXPECT_EQ(key.disagreement, "") << key.name;
   }
 }
 
