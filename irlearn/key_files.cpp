@@ -33,11 +33,12 @@ keys::LearnedKey KeysKeyOf(const LearnedKey& key) {
 // Why the file could not be written whole; empty when it was.
 std::string WriteWhole(const std::filesystem::path& path, std::string_view text) {
   FileReplacement file(path.string());
-  if (file.stream() == nullptr) {
-    return "cannot create " + path.string() + ": " + std::strerror(errno);
-  }
+  const auto why = [&file](const std::string& what) {
+    return what + ": " + (file.failure().empty() ? std::strerror(errno) : file.failure());
+  };
+  if (file.stream() == nullptr) return why("cannot create " + path.string());
   std::fwrite(text.data(), 1, text.size(), file.stream());
-  if (!file.Commit()) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  if (!file.Commit()) return why("cannot write " + path.string());
   return {};
 }
 
