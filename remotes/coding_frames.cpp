@@ -111,13 +111,15 @@ class Matcher {
   std::optional<FieldValues> Run(size_t* end) {
     if (first_ >= d_.size() || !Search(0, Cursor{})) return std::nullopt;
     *end = end_;
-    return Fields();
+    return fields_;
   }
 
  private:
   bool Search(size_t step, Cursor c) {
     if (++spent_ > kStepBudget) return false;
-    if (step == steps_.size()) return Finish(c);
+    // Another reading of the same durations may still pass the checks
+    // where this one fails: a run of equal half-bits reads either way.
+    if (step == steps_.size()) return Finish(c) && (fields_ = Fields()).has_value();
     const Step& s = steps_[step];
     if (s.level) {
       return Take(c, std::abs(s.level->units) * row_.unit_us, s.level->units > 0) &&
@@ -236,6 +238,7 @@ class Matcher {
   const std::vector<Step>& steps_;
   std::vector<size_t> chosen_;
   size_t end_ = 0;
+  std::optional<FieldValues> fields_;
   int spent_ = 0;
 };
 

@@ -30,14 +30,18 @@ std::vector<ProtocolInfo> MakeInfos() {
   return infos;
 }
 
-FieldValues ValuesOf(const Frame& frame, const ProtocolInfo& info) {
+// The frame's fields, each cut to the bits its coding sends of it.
+FieldValues ValuesOf(const Frame& frame) {
   FieldValues values;
-  values.Set("address", frame.address & info.max_address);
-  values.Set("command", frame.command & info.max_command);
-  values.Set("toggle", frame.toggle ? 1 : 0);
-  values.Set("vendor", frame.vendor);
-  values.Set("subdevice", frame.subdevice);
-  values.Set("extra", frame.extra);
+  const auto set = [&](std::string_view name, uint32_t value) {
+    values.Set(name, value & MaskOfField(frame.protocol, name));
+  };
+  set("address", frame.address);
+  set("command", frame.command);
+  set("toggle", frame.toggle ? 1 : 0);
+  set("vendor", frame.vendor);
+  set("subdevice", frame.subdevice);
+  set("extra", frame.extra);
   return values;
 }
 
@@ -65,7 +69,7 @@ const ProtocolInfo& InfoOf(Protocol protocol) {
 }
 
 std::vector<Nanos> EncodeFrame(const Frame& frame) {
-  const FieldValues values = ValuesOf(frame, InfoOf(frame.protocol));
+  const FieldValues values = ValuesOf(frame);
   for (const CodingRow* row : RowsOf(frame.protocol)) {
     if (auto built = BuildFrame(*row, values)) return AsNanos(*built);
   }
