@@ -2,8 +2,7 @@
 // every target: the largest duration error, how many back-to-back durations
 // fit before the FIFO overflows, the longest burst of 450 us durations that
 // passes whole, the cycles of the capture and compare B interrupts, and the
-// decoder's cycles per
-// duration.
+// decoder's cycles per duration.
 // Usage: build/bench/firmware_figures
 #include <unistd.h>
 
