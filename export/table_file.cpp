@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "export/file_device.h"
@@ -78,16 +79,23 @@ std::string_view HexPrefix(uint16_t value) {
   return "0x";
 }
 
-// Returns the number of items written.
+// Returns the number of items written. The lines are gathered and written
+// as one run: the same bytes and print column as a run for each part of a
+// line, without the cost of ten thousand lines of three runs each.
 int32_t WriteListing(PrintDevice& file, const ProgramTables& tables) {
   WriteText(file, "Ir_Werte:", Separator::None);
   const int32_t count = std::clamp(tables.PulseCount, 0, kPulseTableSize);
+  constexpr size_t kLongestLine = 15;  // "\t.dw   0x" and four digits, then CR LF
+  std::string lines;
+  lines.reserve(static_cast<size_t>(count) * kLongestLine);
   for (int32_t n = 0; n < count; ++n) {
     const uint16_t value = tables.PulseTable[n];
-    WriteText(file, "\t.dw   ", Separator::None);
-    WriteText(file, HexPrefix(value), Separator::None);
-    WriteText(file, HexText(value), Separator::LineBreak);
+    lines += "\t.dw   ";
+    lines += HexPrefix(value);
+    lines += HexText(value);
+    lines += kLineBreak;
   }
+  WriteText(file, lines, Separator::None);
   return count;
 }
 

@@ -68,6 +68,30 @@ void PutGlyph(State& state, uint8_t code, PrintOutcome& outcome) {
   }
 }
 
+bool IsControlCode(uint8_t code) {
+  return code == 7 || code == 8 || code == 9 || code == 10 || code == 13;
+}
+
+// Draws the glyphs at the start of `text` that stay within the cursor's row
+// without reaching its last cell, in one go: the common case of a print.
+// The last cell and every control code take the way of one character.
+size_t DrawGlyphsWithinTheRow(State& state, std::string_view text) {
+  if (state.pending_scroll) return 0;
+  const size_t room = static_cast<size_t>(kLastColumn - state.cursor_column);
+  size_t count = 0;
+  while (count < room && count < text.size() && !IsControlCode(static_cast<uint8_t>(text[count]))) {
+    ++count;
+  }
+  if (count == 0) return 0;
+  Cell* cell = &state.Cells()[state.cursor_row * State::kColumns + state.cursor_column];
+  for (size_t i = 0; i < count; ++i) {
+    cell[i] = {static_cast<uint8_t>(text[i]), state.foreground, state.background};
+  }
+  state.dirty_bands[state.cursor_row] = true;
+  state.cursor_column += static_cast<int>(count);
+  return count;
+}
+
 void PrintCharacter(State& state, uint8_t code, PrintOutcome& outcome) {
   ResolvePendingScroll(state, outcome);
   switch (code) {
@@ -108,7 +132,15 @@ void ClearState(State& state) {
 
 PrintOutcome PrintOnState(State& state, std::string_view text) {
   PrintOutcome outcome;
-  for (char character : text) PrintCharacter(state, static_cast<uint8_t>(character), outcome);
+  for (size_t at = 0; at < text.size();) {
+    const size_t drawn = DrawGlyphsWithinTheRow(state, text.substr(at));
+    if (drawn > 0) {
+      at += drawn;
+      continue;
+    }
+    PrintCharacter(state, static_cast<uint8_t>(text[at]), outcome);
+    ++at;
+  }
   return outcome;
 }
 

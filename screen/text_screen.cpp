@@ -49,6 +49,18 @@ void TextScreen::WriteTrackedRun(std::string_view bytes) {
   Beep(outcome.beeps);
 }
 
+void TextScreen::PrintAll(const std::function<void(ScreenWriter&)>& print) {
+  int beeps = 0;
+  {
+    std::lock_guard guard(lock_);
+    ScreenWriter writer(*state_);
+    print(writer);
+    if (writer.Printed()) Changed();
+    beeps = writer.Beeps();
+  }
+  Beep(beeps);
+}
+
 std::string TextScreen::ReadLine() {
   std::unique_lock guard(lock_);
   LineEditor editor(*state_);
@@ -127,6 +139,21 @@ void TextScreen::Beep(int times) const {
   }
   if (!beeper) return;
   for (int beep = 0; beep < times; ++beep) beeper();
+}
+
+void ScreenWriter::SetForeground(int32_t colour) {
+  if (colour >= 0) state_.foreground = static_cast<uint8_t>(colour & 0xFF);
+}
+
+void ScreenWriter::WriteRun(std::string_view bytes) {
+  if (bytes.empty()) return;  // changes nothing, not even a pending scroll
+  beeps_ += PrintOnState(state_, bytes).beeps;
+  printed_ = true;
+}
+
+void ScreenWriter::WriteTrackedRun(std::string_view bytes) {
+  WriteRun(bytes);
+  state_.print_column = print::ColumnAfterRun(state_.print_column, bytes, ScreenState::kColumns);
 }
 
 ScreenListeners::ScreenListeners(TextScreen& screen, std::function<void()> changed,

@@ -13,6 +13,8 @@
 
 namespace screen {
 
+class ScreenWriter;
+
 // The colour text screen of 100 x 37 cells on an 800 x 600 surface, with
 // its key queue and line editor. Platform-free: a presenter (the window or
 // the terminal) shows the state and feeds keys in.
@@ -30,6 +32,12 @@ class TextScreen : public print::PrintDevice {
   std::string ReadLine();
   // The oldest queued key as 0, 1 or 2 characters; never waits.
   std::string PollKey();
+
+  // Runs `print` with the lock held throughout, on a writer that prints and
+  // sets colours as the screen does without taking the lock for each run:
+  // for a view that prints thousands of short runs. `print` must not call
+  // the screen itself; the beeps it prints sound after the lock is released.
+  void PrintAll(const std::function<void(ScreenWriter&)>& print);
 
   void WriteRun(std::string_view bytes) override { PrintText(bytes); }
   // PrintText and the print column's move under one hold of the lock.
@@ -66,6 +74,28 @@ class TextScreen : public print::PrintDevice {
   std::function<void()> change_listener_;
   bool change_reported_ = false;
   std::function<void()> beeper_;
+};
+
+// The screen inside PrintAll: SetForeground and the print device as the
+// screen's own, on its state while the lock is held.
+class ScreenWriter final : public print::PrintDevice {
+ public:
+  explicit ScreenWriter(ScreenState& state) : state_(state) {}
+
+  void SetForeground(int32_t colour);
+  void WriteRun(std::string_view bytes) override;
+  void WriteTrackedRun(std::string_view bytes) override;
+  int32_t PrintColumn() const override { return state_.print_column; }
+  void SetPrintColumn(int32_t column) override { state_.print_column = column; }
+  int32_t LineWidth() const override { return ScreenState::kColumns; }
+
+  int Beeps() const { return beeps_; }
+  bool Printed() const { return printed_; }
+
+ private:
+  ScreenState& state_;
+  int beeps_ = 0;
+  bool printed_ = false;
 };
 
 // The listeners of the presenter that shows a screen, set for as long as

@@ -16,7 +16,8 @@ inline int32_t ColumnAfterRun(int32_t column, std::string_view run, int32_t widt
   }
   int64_t after = after_break == 0 ? int64_t{column} + static_cast<int64_t>(run.size())
                                    : static_cast<int64_t>(run.size() - after_break);
-  if (width > 0) after = (after % width + width) % width;
+  // Nearly every run ends within the line: the division is the exception.
+  if (width > 0 && (after < 0 || after >= width)) after = (after % width + width) % width;
   return static_cast<int32_t>(after);
 }
 

@@ -25,7 +25,7 @@ uint8_t IndexAt(const ProgramTables& tables, int32_t position) {
 }
 
 // An index of 15 or more gives a negative colour, which keeps the one in force.
-void ShowIndex(TextScreen& screen, uint8_t index) {
+void ShowIndex(ScreenWriter& screen, uint8_t index) {
   screen.SetForeground(TokenColour(index));
   WriteUInt8(screen, index, Separator::None);
   WriteText(screen, " ", Separator::None);
@@ -33,7 +33,7 @@ void ShowIndex(TextScreen& screen, uint8_t index) {
 
 // Labels the 19 pairs of the line just finished with the position of each
 // pair's first duration.
-void ShowRuler(TextScreen& screen, int32_t& ruler_count) {
+void ShowRuler(ScreenWriter& screen, int32_t& ruler_count) {
   WriteLineBreak(screen);
   for (int32_t item = 0; item < kPairsPerLine; ++item) {
     WriteField(screen, kRulerField, 2.0 * ruler_count);
@@ -46,22 +46,26 @@ void ShowRuler(TextScreen& screen, int32_t& ruler_count) {
 
 }  // namespace
 
-void ShowPulseSequence(const ProgramTables& tables, TextScreen& screen) {
-  int32_t pairs_on_line = 0;
-  int32_t ruler_count = 0;
-  // Pairs run up to the one that reaches position PulseCount, one past the
-  // capture, which the classification fills as well.
-  for (int32_t position = 0; position <= tables.PulseCount; position += 2) {
-    ShowIndex(screen, IndexAt(tables, position));
-    ShowIndex(screen, IndexAt(tables, position + 1));
-    screen.SetForeground(kSeparatorColour);
-    WriteText(screen, " ", Separator::None);
-    if (++pairs_on_line == kPairsPerLine) {
-      pairs_on_line = 0;
-      ShowRuler(screen, ruler_count);
+// Printed under one hold of the screen's lock: a full table prints some
+// 40 000 runs and colours.
+void ShowPulseSequence(const ProgramTables& tables, TextScreen& text_screen) {
+  text_screen.PrintAll([&tables](ScreenWriter& screen) {
+    int32_t pairs_on_line = 0;
+    int32_t ruler_count = 0;
+    // Pairs run up to the one that reaches position PulseCount, one past the
+    // capture, which the classification fills as well.
+    for (int32_t position = 0; position <= tables.PulseCount; position += 2) {
+      ShowIndex(screen, IndexAt(tables, position));
+      ShowIndex(screen, IndexAt(tables, position + 1));
+      screen.SetForeground(kSeparatorColour);
+      WriteText(screen, " ", Separator::None);
+      if (++pairs_on_line == kPairsPerLine) {
+        pairs_on_line = 0;
+        ShowRuler(screen, ruler_count);
+      }
     }
-  }
-  WriteLineBreak(screen);
+    WriteLineBreak(screen);
+  });
 }
 
 }  // namespace views

@@ -1,17 +1,21 @@
 // Time from the space bar to the table file written: the analysis, the two
 // views on the text screen (no presenter attached) and the table file,
-// written into a temporary directory. The goal for a full table is under
-// 3 ms, against the floor measured in the same run (SpaceBarFloor): the
-// analysis, drawing every glyph the views print once, and the file.
+// written into a temporary directory. SpaceBarAgainstItsFloor prints its
+// ratio to the floor measured in the same run: the file's bytes written
+// beside the file and renamed over it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
-#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,7 +25,6 @@
 #include "analysis/program_tables.h"
 #include "capture/results.h"
 #include "export/table_file.h"
-#include "screen/surface.h"
 #include "screen/text_screen.h"
 #include "screen/views/views.h"
 
@@ -120,71 +123,71 @@ void RunResults(benchmark::State& state, const std::vector<uint16_t>& durations,
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(table_file));
 }
 
-// A screen that also keeps every byte printed on it through the print forms.
-class RecordingScreen : public TextScreen {
- public:
-  void WriteTrackedRun(std::string_view bytes) override {
-    printed_.append(bytes);
-    TextScreen::WriteTrackedRun(bytes);
+// The floor of the space bar: the table file's bytes, known beforehand,
+// written to a new file beside the old one, flushed to the disk and renamed
+// over it, as the table file writer does; nothing else.
+bool WriteBesideAndRename(const std::string& bytes, const std::string& path) {
+  const std::string beside = path + ".new";
+  const int fd = open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  if (!written || !synced || rename(beside.c_str(), path.c_str()) != 0) return false;
+  const int folder = open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
   }
-  const std::string& printed() const { return printed_; }
-
- private:
-  std::string printed_;
-};
-
-// The glyphs the two views print for `durations`, without the control bytes.
-std::vector<Cell> PrintedGlyphs(const std::vector<uint16_t>& durations, int32_t tolerance) {
-  auto tables = std::make_unique<ProgramTables>();
-  std::copy(durations.begin(), durations.end(), tables->PulseTable.begin());
-  tables->Tolerance = tolerance;
-  tables->PulseCount = static_cast<int32_t>(durations.size());
-  RecordingScreen screen;
-  ClusterPulses(*tables);
-  ShowTokenTable(*tables, screen, kIrdump.token_rows);
-  ClassifyPulses(*tables);
-  ShowPulseSequence(*tables, screen);
-  std::vector<Cell> glyphs;
-  for (const char byte : screen.printed()) {
-    if (byte != '\r' && byte != '\n') glyphs.push_back({static_cast<uint8_t>(byte), 14, 0});
-  }
-  // Whole rows of 100 cells.
-  glyphs.resize(
-      (glyphs.size() + ScreenState::kColumns - 1) / ScreenState::kColumns * ScreenState::kColumns,
-      Cell{});
-  return glyphs;
+  return true;
 }
 
-// What the space bar cannot do without: the analysis, each printed glyph
-// drawn once into a band of pixels, and the table file.
-void SpaceBarFloor(benchmark::State& state) {
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The space bar end to end on a full table (the analysis, the two views,
+// the table file) against its floor, the same file's bytes written and
+// renamed, timed in turns within the same iterations so that both meet the
+// same machine. Goal: a ratio of at most 2.
+void SpaceBarAgainstItsFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   const std::vector<uint16_t> durations = FramesFillingTheTable();
-  constexpr int32_t kTolerance = 6;
-  const std::vector<Cell> glyphs = PrintedGlyphs(durations, kTolerance);
   TemporaryDirectory directory;
   const std::string table_file = directory.path() / "IR_Dump.asm";
+  const std::string floor_file = directory.path() / "Floor.asm";
   auto tables = std::make_unique<ProgramTables>();
   std::copy(durations.begin(), durations.end(), tables->PulseTable.begin());
-  tables->Tolerance = kTolerance;
-  std::vector<uint8_t> band(static_cast<size_t>(ScreenState::kWidth) * ScreenState::kCellHeight);
+  tables->Tolerance = 6;
+  TextScreen screen;
+  std::string bytes;
+  Clock::duration space_bar{};
+  Clock::duration floor{};
   for (auto _ : state) {
     tables->PulseCount = static_cast<int32_t>(durations.size());
     tables->ConsumedCount = 0;
     tables->TokenCount = 0;
-    ClusterPulses(*tables);
-    ClassifyPulses(*tables);
-    for (size_t row = 0; row < glyphs.size(); row += ScreenState::kColumns) {
-      DrawTextRow(std::span<const Cell>(glyphs).subspan(row, ScreenState::kColumns), band.data(),
-                  ScreenState::kWidth);
-      benchmark::DoNotOptimize(band.data());
-    }
-    if (WriteTableFile(*tables, kIrdump.table_file, table_file).result !=
-        TableFileResult::Written) {
-      state.SkipWithError("the table file could not be written");
+    const Clock::time_point start = Clock::now();
+    const bool shown = ShowAndWriteResults(*tables, screen, kIrdump, table_file).result ==
+                       TableFileResult::Written;
+    const Clock::time_point shown_at = Clock::now();
+    if (bytes.empty()) bytes = FileBytes(table_file);
+    const bool floor_written = WriteBesideAndRename(bytes, floor_file);
+    floor += Clock::now() - shown_at;
+    space_bar += shown_at - start;
+    if (!shown || !floor_written) {
+      state.SkipWithError("a table file could not be written");
       return;
     }
   }
-  state.counters["glyphs"] = static_cast<double>(glyphs.size());
+  const auto ms = [&state](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["space_bar_ms"] = ms(space_bar);
+  state.counters["floor_ms"] = ms(floor);
+  state.counters["ratio"] = ms(space_bar) / ms(floor);
 }
 
 void FullTableOfFrames(benchmark::State& state) { RunResults(state, FramesFillingTheTable(), 6); }
@@ -193,7 +196,12 @@ void FullTableWorstClustering(benchmark::State& state) {
 }
 void TypicalFrame(benchmark::State& state) { RunResults(state, OneButtonPress(), 6); }
 
-BENCHMARK(SpaceBarFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpaceBarAgainstItsFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& values) {
+      return *std::min_element(values.begin(), values.end());
+    });
 BENCHMARK(FullTableOfFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullTableWorstClustering)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypicalFrame)->Unit(benchmark::kMicrosecond);
