@@ -15,13 +15,16 @@ Capture ReadCapture(std::string_view text, std::string_view file_name,
     capture.signals.push_back({"", ReceivedCounts(listing), listing.stored});
     return capture;
   }
-  const formats::ReadResult replay =
+  formats::ReadResult replay =
       formats::ReadCapture(text, file_name, request.format, request.signal);
   capture.error = replay.error;
   capture.notes = replay.notes;
   capture.source = formats::NameOf(replay.format);
-  for (const formats::Signal& signal : replay.signals) {
-    capture.signals.push_back({signal.name, signal.counts, StoredByIrdump(signal.counts)});
+  for (formats::Signal& signal : replay.signals) {
+    if (!capture.carrier_hz) capture.carrier_hz = signal.carrier_hz;
+    std::vector<uint16_t> stored = StoredByIrdump(signal.counts);
+    capture.signals.push_back(
+        {std::move(signal.name), std::move(signal.counts), std::move(stored)});
   }
   return capture;
 }

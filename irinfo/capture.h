@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct CaptureSignal {
 struct Capture {
   std::string source;  // "irdump", "irdump-fixtol", or the capture format read
   int32_t tolerance = kFixedTolerance;
+  std::optional<uint32_t> carrier_hz;  // the first signal's, where the file gives one
   std::vector<CaptureSignal> signals;
   std::string error;               // empty when read
   std::vector<std::string> notes;  // what the reader left out, and why

@@ -1,8 +1,8 @@
 #include "irinfo/exports.h"
 
-#include <cmath>
-#include <vector>
+#include <string>
 
+#include "irinfo/report.h"
 #include "irinfo/reports.h"
 
 namespace {
@@ -10,20 +10,30 @@ namespace {
 // The carrier assumed where the capture does not give one.
 constexpr uint32_t kDefaultCarrierHz = 38'000;
 
+// Hands each transmission to the writer as the walk comes to it.
+class ExportSink : public ReportSink {
+ public:
+  ExportSink(formats::CaptureFormat format, uint32_t carrier_hz) : writer_(format, carrier_hz) {}
+
+  void BeginSignal(const SignalInfo& signal, size_t, size_t) override { name_ = signal.name; }
+
+  void AddTransmission(const TransmissionInfo& t, size_t) override {
+    // Formats with comments say the coding with its fields.
+    const std::string coding = CodingText(t.recognition);
+    writer_.Add({t.restart, t.counts, t.gap_after, coding, name_});
+  }
+
+  formats::WriteResult Finish() { return writer_.Finish(); }
+
+ private:
+  formats::CaptureWriter writer_;
+  std::string name_;
+};
+
 }  // namespace
 
-formats::WriteResult ExportCapture(const Report& report, formats::CaptureFormat format) {
-  // Formats with comments say the coding with its fields.
-  std::vector<std::string> codings;
-  codings.reserve(report.transmissions.size());
-  for (const TransmissionInfo& t : report.transmissions)
-    codings.push_back(CodingText(t.recognition));
-  std::vector<formats::Transmission> transmissions;
-  transmissions.reserve(report.transmissions.size());
-  for (size_t i = 0; i < codings.size(); ++i) {
-    const TransmissionInfo& t = report.transmissions[i];
-    transmissions.push_back(
-        {t.restart, t.counts, t.gap_after, codings[i], report.signals[t.signal].name});
-  }
-  return formats::WriteCapture(transmissions, kDefaultCarrierHz, format);
+formats::WriteResult ExportCapture(const Capture& capture, formats::CaptureFormat format) {
+  ExportSink sink(format, capture.carrier_hz.value_or(kDefaultCarrierHz));
+  WalkCapture(capture, sink);
+  return sink.Finish();
 }

@@ -5,21 +5,62 @@
 
 namespace {
 
-// A JSON string; bytes outside printable ASCII as \u00XX, so that the text
-// stays valid whatever the file name holds.
+// The length of the UTF-8 sequence that starts text[at], or 0 when none
+// does: a lead byte, its continuation bytes, no overlong form, no
+// surrogate, nothing beyond U+10FFFF.
+size_t Utf8Length(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+std::string Escaped(unsigned char byte) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+  return escaped;
+}
+
+// A JSON string. Valid UTF-8 stays as it is and only what JSON requires is
+// escaped (the quote, the backslash, control characters); a byte that is not
+// part of valid UTF-8 is taken as the Latin-1 character of its value
+// (\u0080 to \u00FF), so that any name gives valid JSON.
 std::string Json(const std::string& text) {
   std::string json = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '"' || byte == '\\') {
       json += '\\';
-      json += c;
-    } else if (byte < 0x20 || byte >= 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
-      json += escaped;
+      json += text[i++];
+    } else if (byte < 0x20) {
+      json += Escaped(byte);
+      ++i;
+    } else if (byte < 0x80) {
+      json += text[i++];
+    } else if (const size_t length = Utf8Length(text, i)) {
+      json.append(text, i, length);
+      i += length;
     } else {
-      json += c;
+      json += Escaped(byte);
+      ++i;
     }
   }
   return json + "\"";
@@ -82,16 +123,42 @@ std::string Signal(const SignalInfo& signal) {
 
 }  // namespace
 
-std::string JsonReport(const Report& report) {
-  std::string json = "{\"file\": " + Json(report.file) + ", \"source\": " + Json(report.source) +
-                     ", \"tolerance\": " + std::to_string(report.tolerance) +
-                     ",\n \"transmissions\": [";
-  for (size_t i = 0; i < report.transmissions.size(); ++i) {
-    json += std::string(i ? ",\n  " : "\n  ") + Transmission(report.transmissions[i]);
+namespace {
+
+// The report written as the walk goes; the signals with their token tables
+// follow all transmissions.
+class JsonSink : public ReportSink {
+ public:
+  JsonSink(const Capture& capture, const std::string& file, Output& out)
+      : capture_(capture), file_(file), out_(out) {}
+
+  void Begin(const CaptureOutline&) override {
+    const std::string carrier = capture_.carrier_hz ? std::to_string(*capture_.carrier_hz) : "null";
+    out_.Add("{\"file\": " + Json(file_) + ", \"source\": " + Json(capture_.source) +
+             ", \"tolerance\": " + std::to_string(capture_.tolerance) +
+             ", \"carrier_hz\": " + carrier + ",\n \"transmissions\": [");
   }
-  json += "],\n \"signals\": [";
-  for (size_t i = 0; i < report.signals.size(); ++i) {
-    json += std::string(i ? ",\n  " : "\n  ") + Signal(report.signals[i]);
+
+  void AddTransmission(const TransmissionInfo& t, size_t index) override {
+    out_.Add(std::string(index ? ",\n  " : "\n  ") + Transmission(t));
   }
-  return json + "]}\n";
+
+  void EndSignal(const SignalInfo& signal) override {
+    signals_ += std::string(signals_.empty() ? "\n  " : ",\n  ") + Signal(signal);
+  }
+
+  void End() override { out_.Add("],\n \"signals\": [" + signals_ + "]}\n"); }
+
+ private:
+  const Capture& capture_;
+  const std::string& file_;
+  Output& out_;
+  std::string signals_;
+};
+
+}  // namespace
+
+void WriteJsonReport(const Capture& capture, const std::string& file, Output& out) {
+  JsonSink sink(capture, file, out);
+  WalkCapture(capture, sink);
 }

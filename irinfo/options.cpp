@@ -111,6 +111,7 @@ difference of its marks and of its spaces from the nominal lengths.
                   lines), flipper (a Flipper Zero raw signal per transmission),
                   pronto (one learned Pronto hex code), c-array (a C array of
                   microseconds per transmission); irsim --replay reads each
+                  back to the same counts, or irinfo refuses and says why
   --plot SVG      also draw the capture into the file SVG: a row per
                   transmission on a millisecond ruler, each mark and space in
                   the colour irdump gives its token, the coding beside it
@@ -121,8 +122,10 @@ difference of its marks and of its spaces from the nominal lengths.
   --tolerance N   the tolerance of the token table (1 to 1000, default 6) for
                   files that do not carry one; IR_Dump.asm carries its own
 )",
-      .exit_status = R"(Exit status: 0 when the file was read, 2 for bad options or a file that
-cannot be read.
+      .exit_status = R"(Exit status: 0 when the file was read and all of the output written, 1 when
+the output could not be written (a full disk, a closed pipe) or the export
+format cannot hold the capture so that it would read back the same (irinfo
+says why), 2 for bad options or a file that cannot be read.
 )",
   };
   return help;

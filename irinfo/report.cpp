@@ -13,61 +13,68 @@ namespace {
 constexpr const char* kRestartRole = "restart value";
 constexpr const char* kGapRole = "gap";
 
+// The time of a count for the report: a count of 0 (under 13 us) is 0 us.
+double TimeOf(uint16_t count) { return std::max(0.0, MicrosecondsOfCount(count)); }
+
 // The end of the transmission that starts at micros[first] when no coding
 // claims it: the first space of kGapMicros or more.
-size_t GapSplitEnd(const std::vector<double>& micros, size_t first) {
+size_t GapSplitEnd(std::span<const double> micros, size_t first) {
   size_t end = first;
   while (end < micros.size() && !((end - first) % 2 == 1 && micros[end] >= kGapMicros)) ++end;
   return end;
+}
+
+// Where a transmission lies in its signal's received counts: what is needed
+// to take it up again, without keeping what it is.
+struct Place {
+  size_t first = 0;
+  size_t size = 0;
+  std::optional<uint16_t> restart;
+  std::optional<uint16_t> gap_after;
+  bool claimed = false;  // a coding's row claims it whole
+};
+
+std::vector<double> RunMicros(const std::vector<uint16_t>& received, size_t begin, size_t end) {
+  std::vector<double> micros;
+  micros.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) micros.push_back(TimeOf(received[i]));
+  return micros;
 }
 
 // Cuts the durations received[begin, end) between two restart values into
 // transmissions: a frame that a coding's row claims stays whole, however
 // long the spaces inside it; the rest is cut at its long spaces.
 void SplitRun(const std::vector<uint16_t>& received, size_t begin, size_t end,
-              std::optional<uint16_t> restart, std::vector<std::string>& roles,
-              std::vector<TransmissionInfo>& transmissions) {
-  std::vector<double> micros;
-  for (size_t i = begin; i < end; ++i) micros.push_back(MicrosecondsOfCount(received[i]));
+              std::optional<uint16_t> restart, std::vector<Place>& places) {
+  const std::vector<double> micros = RunMicros(received, begin, end);
   size_t at = 0;
   while (at < micros.size()) {
-    TransmissionInfo t;
-    t.restart = std::exchange(restart, std::nullopt);
-    t.first = begin + at;
-    std::optional<remotes::FoundFrame> found = remotes::FindFrame(micros, at);
+    Place place;
+    place.restart = std::exchange(restart, std::nullopt);
+    place.first = begin + at;
+    const std::optional<remotes::FoundFrame> found = remotes::FindFrame(micros, at);
+    place.claimed = found.has_value();
     const size_t frame_end = found ? found->end : GapSplitEnd(micros, at);
-    if (found) t.recognition = std::move(found->recognition);
-    t.counts.assign(received.begin() + begin + at, received.begin() + begin + frame_end);
-    t.micros.assign(micros.begin() + at, micros.begin() + frame_end);
+    place.size = frame_end - at;
     at = frame_end;
-    if (at < micros.size()) {
-      t.gap_after = received[begin + at];
-      roles[begin + at] = kGapRole;
-      ++at;
-    }
-    transmissions.push_back(std::move(t));
+    if (at < micros.size()) place.gap_after = received[begin + at++];
+    places.push_back(place);
   }
 }
 
-// Splits the received counts at restart values and between frames, and
-// notes each entry's role beside it.
-std::vector<TransmissionInfo> Split(const std::vector<uint16_t>& received,
-                                    std::vector<std::string>& roles) {
-  std::vector<TransmissionInfo> transmissions;
+// The transmissions of a signal: split at restart values and between frames.
+std::vector<Place> Split(const std::vector<uint16_t>& received) {
+  std::vector<Place> places;
   size_t i = 0;
   while (i < received.size()) {
     std::optional<uint16_t> restart;
-    if (IsRestartValue(received[i])) {
-      restart = received[i];
-      roles[i] = kRestartRole;
-      ++i;
-    }
+    if (IsRestartValue(received[i])) restart = received[i++];
     size_t end = i;
     while (end < received.size() && !IsRestartValue(received[end])) ++end;
-    SplitRun(received, i, end, restart, roles, transmissions);
+    SplitRun(received, i, end, restart, places);
     i = end;
   }
-  return transmissions;
+  return places;
 }
 
 void AddRole(TokenInfo& token, const std::string& role) {
@@ -75,32 +82,37 @@ void AddRole(TokenInfo& token, const std::string& role) {
   if (std::find(held.begin(), held.end(), role) == held.end()) held.push_back(role);
 }
 
-// irdump's token table of one signal; `indices` gets the token index of each
-// duration that the table reaches.
-std::vector<TokenInfo> Tokens(const std::vector<uint16_t>& stored, int32_t tolerance,
-                              const std::vector<std::string>& roles, size_t& beyond_table,
-                              std::vector<uint8_t>& indices) {
+// irdump's token table of one signal, and the token index of each duration
+// that the table reaches.
+struct SignalTokens {
+  std::vector<TokenInfo> tokens;
+  std::vector<uint8_t> indices;
+};
+
+SignalTokens Tokens(const std::vector<uint16_t>& stored, int32_t tolerance) {
   const auto tables = std::make_unique<ProgramTables>();
   const size_t n = std::min<size_t>(stored.size(), kPulseTableSize);
-  beyond_table = stored.size() - n;
   std::copy_n(stored.begin(), n, tables->PulseTable.begin());
   tables->PulseCount = static_cast<int32_t>(n);
   tables->Tolerance = tolerance;
   ClusterPulses(*tables);
   ClassifyPulses(*tables);
-  std::vector<TokenInfo> tokens;
+  SignalTokens result;
   for (int i = 0; i <= tables->TokenCount; ++i) {
-    tokens.push_back({i, tables->TokenTable[i], i == tables->TokenCount, {}});
+    result.tokens.push_back({i, tables->TokenTable[i], i == tables->TokenCount, {}});
   }
-  // The entry past the last token holds the first duration, whatever the
-  // durations classified into it are.
-  if (n > 0 && !roles[0].empty()) AddRole(tokens.back(), roles[0]);
-  for (size_t j = 0; j < n; ++j) {
-    const size_t token = tables->TokenIndexTable[j];
-    if (token < tokens.size() && !roles[j].empty()) AddRole(tokens[token], roles[j]);
-  }
-  indices.assign(tables->TokenIndexTable.begin(), tables->TokenIndexTable.begin() + n);
-  return tokens;
+  result.indices.assign(tables->TokenIndexTable.begin(), tables->TokenIndexTable.begin() + n);
+  return result;
+}
+
+// Gives the token of entry j of the table the role of that entry; the entry
+// past the last token holds the first duration, whatever the durations
+// classified into it are.
+void GiveRole(SignalInfo& signal, const std::vector<uint8_t>& indices, size_t j,
+              const std::string& role) {
+  if (j >= indices.size() || role.empty()) return;
+  if (j == 0) AddRole(signal.tokens.back(), role);
+  if (indices[j] < signal.tokens.size()) AddRole(signal.tokens[indices[j]], role);
 }
 
 // The mean of measured minus nominal length over the marks and the spaces.
@@ -118,30 +130,109 @@ void MeasureSkew(TransmissionInfo& t) {
   if (counts[1] > 0) t.space_skew = sums[1] / counts[1];
 }
 
-}  // namespace
+// Takes up each transmission of one signal again, recognised, run by run,
+// and gives the table's tokens their roles.
+class SignalWalk {
+ public:
+  SignalWalk(const CaptureSignal& signal, size_t signal_index, SignalInfo& info,
+             const std::vector<uint8_t>& indices)
+      : received_(signal.received), signal_index_(signal_index), info_(info), indices_(indices) {}
 
-Report Analyse(const Capture& capture, const std::string& file) {
-  Report report{file, capture.source, capture.tolerance, {}, {}};
-  for (const CaptureSignal& signal : capture.signals) {
-    const size_t first_transmission = report.transmissions.size();
-    std::vector<std::string> roles(signal.received.size());
-    for (TransmissionInfo& t : Split(signal.received, roles)) {
-      t.signal = report.signals.size();
-      if (t.recognition.protocol.empty()) t.recognition = remotes::Recognise(t.micros);
-      MeasureSkew(t);
-      for (size_t k = 0; k < t.recognition.roles.size(); ++k)
-        roles[t.first + k] = t.recognition.roles[k];
-      report.transmissions.push_back(std::move(t));
-    }
-    SignalInfo& info = report.signals.emplace_back(SignalInfo{signal.name, {}, 0});
-    std::vector<uint8_t> indices;
-    info.tokens = Tokens(signal.stored, capture.tolerance, roles, info.beyond_table, indices);
-    for (size_t i = first_transmission; i < report.transmissions.size(); ++i) {
-      TransmissionInfo& t = report.transmissions[i];
-      const size_t begin = std::min(t.first, indices.size());
-      const size_t end = std::min(t.first + t.counts.size(), indices.size());
-      t.tokens.assign(indices.begin() + begin, indices.begin() + end);
+  void Walk(const std::vector<Place>& places, size_t first_index, ReportSink& sink) {
+    for (size_t p = 0; p < places.size(); ++p) {
+      if (p == 0 || places[p].restart) StartRun(places, p);
+      sink.AddTransmission(Transmission(places[p]), first_index + p);
     }
   }
+
+ private:
+  // The run of durations from places[p] to the next restart value.
+  void StartRun(const std::vector<Place>& places, size_t p) {
+    run_begin_ = places[p].first;
+    size_t end = p + 1;
+    while (end < places.size() && !places[end].restart) ++end;
+    const size_t run_end = end < places.size() ? places[end].first - 1 : received_.size();
+    micros_ = RunMicros(received_, run_begin_, run_end);
+  }
+
+  TransmissionInfo Transmission(const Place& place) {
+    TransmissionInfo t;
+    t.signal = signal_index_;
+    t.first = place.first;
+    t.restart = place.restart;
+    t.gap_after = place.gap_after;
+    t.counts.assign(received_.begin() + place.first, received_.begin() + place.first + place.size);
+    const size_t at = place.first - run_begin_;
+    t.micros.assign(micros_.begin() + at, micros_.begin() + at + place.size);
+    if (place.claimed) t.recognition = std::move(remotes::FindFrame(micros_, at)->recognition);
+    if (t.recognition.protocol.empty()) t.recognition = remotes::Recognise(t.micros);
+    MeasureSkew(t);
+    GiveRoles(place, t);
+    const size_t begin = std::min(place.first, indices_.size());
+    const size_t end = std::min(place.first + place.size, indices_.size());
+    t.tokens.assign(indices_.begin() + begin, indices_.begin() + end);
+    return t;
+  }
+
+  void GiveRoles(const Place& place, const TransmissionInfo& t) {
+    if (place.restart) GiveRole(info_, indices_, place.first - 1, kRestartRole);
+    for (size_t k = 0; k < t.recognition.roles.size(); ++k) {
+      GiveRole(info_, indices_, place.first + k, t.recognition.roles[k]);
+    }
+    if (place.gap_after) GiveRole(info_, indices_, place.first + place.size, kGapRole);
+  }
+
+  const std::vector<uint16_t>& received_;
+  size_t signal_index_;
+  SignalInfo& info_;
+  const std::vector<uint8_t>& indices_;
+  size_t run_begin_ = 0;
+  std::vector<double> micros_;
+};
+
+// Keeps every part of the walk together.
+class Collector : public ReportSink {
+ public:
+  explicit Collector(Report& report) : report_(report) {}
+  void AddTransmission(const TransmissionInfo& transmission, size_t) override {
+    report_.transmissions.push_back(transmission);
+  }
+  void EndSignal(const SignalInfo& signal) override { report_.signals.push_back(signal); }
+
+ private:
+  Report& report_;
+};
+
+}  // namespace
+
+void WalkCapture(const Capture& capture, ReportSink& sink) {
+  std::vector<std::vector<Place>> places;
+  CaptureOutline outline;
+  for (const CaptureSignal& signal : capture.signals) {
+    places.push_back(Split(signal.received));
+    outline.transmissions += places.back().size();
+    outline.beyond_table.push_back(signal.stored.size() -
+                                   std::min<size_t>(signal.stored.size(), kPulseTableSize));
+  }
+  sink.Begin(outline);
+  size_t first = 0;
+  for (size_t s = 0; s < capture.signals.size(); ++s) {
+    SignalTokens tokens = Tokens(capture.signals[s].stored, capture.tolerance);
+    SignalInfo info{capture.signals[s].name, std::move(tokens.tokens), outline.beyond_table[s]};
+    const size_t end = first + places[s].size();
+    sink.BeginSignal(info, first, end);
+    SignalWalk(capture.signals[s], s, info, tokens.indices).Walk(places[s], first, sink);
+    // This signal's split is done with before the next one's walk.
+    std::vector<Place>().swap(places[s]);
+    sink.EndSignal(info);
+    first = end;
+  }
+  sink.End();
+}
+
+Report Analyse(const Capture& capture, const std::string& file) {
+  Report report{file, capture.source, capture.tolerance, capture.carrier_hz, {}, {}};
+  Collector collector(report);
+  WalkCapture(capture, collector);
   return report;
 }

@@ -53,12 +53,37 @@ struct Report {
   std::string file;
   std::string source;
   int32_t tolerance = 0;
+  std::optional<uint32_t> carrier_hz;           // where the file gives one
   std::vector<TransmissionInfo> transmissions;  // of all signals, in order
   std::vector<SignalInfo> signals;
+};
+
+// What the walk through a capture tells before the first signal.
+struct CaptureOutline {
+  size_t transmissions = 0;          // of all signals
+  std::vector<size_t> beyond_table;  // of each signal, as SignalInfo has it
+};
+
+// Takes the analysis of a capture in turn, so that a large capture needs no
+// more memory than one transmission's: the outline, then signal by signal
+// its token table (the roles still to come) with the indices of its
+// transmissions over the whole capture (first to end), each of its
+// transmissions, and the token table with the roles; at last End.
+class ReportSink {
+ public:
+  virtual ~ReportSink() = default;
+  virtual void Begin(const CaptureOutline& /*outline*/) {}
+  virtual void BeginSignal(const SignalInfo& /*signal*/, size_t /*first*/, size_t /*end*/) {}
+  virtual void AddTransmission(const TransmissionInfo& transmission, size_t index) = 0;
+  virtual void EndSignal(const SignalInfo& /*signal*/) {}
+  virtual void End() {}
 };
 
 // Splits each signal of the capture into transmissions at restart values,
 // between the frames that the codings' rows claim and elsewhere at gaps,
 // recognises each, and gives each token of irdump's table for the signal the
-// roles of the durations it holds.
+// roles of the durations it holds; `sink` gets all in turn.
+void WalkCapture(const Capture& capture, ReportSink& sink);
+
+// The whole analysis at once, for what needs all of it together.
 Report Analyse(const Capture& capture, const std::string& file);

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "irinfo/output.h"
 #include "irinfo/report.h"
 
 // The report for people: the source, each transmission with its coding,
-// fields and durations, then irdump's token table with each token's roles.
-std::string TextReport(const Report& report);
+// fields and durations, then irdump's token table with each token's roles;
+// written to `out` as the capture is walked through.
+void WriteTextReport(const Capture& capture, const std::string& file, Output& out);
 
 // The same for scripts, as one JSON object.
-std::string JsonReport(const Report& report);
+void WriteJsonReport(const Capture& capture, const std::string& file, Output& out);
 
 // A time as people read it: microseconds below 1 ms, else milliseconds.
 std::string TimeText(double micros);

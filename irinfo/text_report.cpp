@@ -58,12 +58,17 @@ std::string IrdumpTimeText(uint16_t count) {
 
 namespace {
 
-std::string SourceText(const Report& report) {
-  const std::string tolerance = "tolerance " + std::to_string(report.tolerance);
-  if (report.source == "irdump" || report.source == "irdump-fixtol") {
-    return "the table file of " + report.source + " (" + tolerance + ")";
+std::string SourceText(const Capture& capture) {
+  const std::string tolerance = "tolerance " + std::to_string(capture.tolerance);
+  if (capture.source == "irdump" || capture.source == "irdump-fixtol") {
+    return "the table file of " + capture.source + " (" + tolerance + ")";
   }
-  return "a " + report.source + " file (tokens as irdump makes them with " + tolerance + ")";
+  return "a " + capture.source + " file (tokens as irdump makes them with " + tolerance + ")";
+}
+
+std::string CarrierText(const Capture& capture) {
+  if (!capture.carrier_hz) return {};
+  return "carrier " + Format("%.1f kHz", *capture.carrier_hz / 1000.0) + ", ";
 }
 
 std::string Heading(size_t number, const TransmissionInfo& t) {
@@ -124,9 +129,9 @@ std::string TokenLines(const SignalInfo& signal) {
   return text;
 }
 
-std::string BeyondTableLine(const SignalInfo& signal) {
-  if (signal.beyond_table == 0) return {};
-  return "(" + std::to_string(signal.beyond_table) +
+std::string BeyondTableLine(size_t beyond_table) {
+  if (beyond_table == 0) return {};
+  return "(" + std::to_string(beyond_table) +
          " durations past irdump's 10001 table entries are left out of the token table)\n";
 }
 
@@ -144,9 +149,53 @@ std::string TransmissionText(size_t number, const TransmissionInfo& t) {
 }
 
 // Named signals each get a heading and a token table of their own.
-bool SignalsNamed(const Report& report) {
-  return !report.signals.empty() && !report.signals.front().name.empty();
+bool SignalsNamed(const Capture& capture) {
+  return !capture.signals.empty() && !capture.signals.front().name.empty();
 }
+
+// The report written as the walk goes: the transmissions come signal by
+// signal; without names, the token tables follow them all.
+class TextSink : public ReportSink {
+ public:
+  TextSink(const Capture& capture, const std::string& file, Output& out)
+      : capture_(capture), file_(file), named_(SignalsNamed(capture)), out_(out) {}
+
+  void Begin(const CaptureOutline& outline) override {
+    std::string text =
+        formats::Printable(file_) + ": " + SourceText(capture_) + ", " + CarrierText(capture_);
+    if (named_) text += Plural(capture_.signals.size(), "signal") + ", ";
+    text += Plural(outline.transmissions, "transmission") + "\n";
+    if (!named_) {
+      for (const size_t beyond : outline.beyond_table) text += BeyondTableLine(beyond);
+    }
+    out_.Add(text);
+  }
+
+  void BeginSignal(const SignalInfo& signal, size_t first, size_t end) override {
+    if (named_) out_.Add(SignalHeading(signal, first, end) + BeyondTableLine(signal.beyond_table));
+  }
+
+  void AddTransmission(const TransmissionInfo& t, size_t index) override {
+    out_.Add(TransmissionText(index + 1, t));
+  }
+
+  void EndSignal(const SignalInfo& signal) override {
+    if (named_) {
+      out_.Add("\n" + TokenLines(signal));
+    } else {
+      tables_ += "\n" + TokenLines(signal);
+    }
+  }
+
+  void End() override { out_.Add(tables_); }
+
+ private:
+  const Capture& capture_;
+  const std::string& file_;
+  bool named_;
+  Output& out_;
+  std::string tables_;
+};
 
 }  // namespace
 
@@ -155,26 +204,7 @@ std::string TimeText(double micros) {
   return Format("%.1f ms", micros / 1000.0);
 }
 
-std::string TextReport(const Report& report) {
-  const bool named = SignalsNamed(report);
-  std::string text = formats::Printable(report.file) + ": " + SourceText(report) + ", ";
-  if (named) text += Plural(report.signals.size(), "signal") + ", ";
-  text += Plural(report.transmissions.size(), "transmission") + "\n";
-  if (!named) {
-    for (const SignalInfo& signal : report.signals) text += BeyondTableLine(signal);
-  }
-  // The transmissions come signal by signal.
-  size_t next = 0;
-  for (size_t s = 0; s < report.signals.size(); ++s) {
-    size_t end = next;
-    while (end < report.transmissions.size() && report.transmissions[end].signal == s) ++end;
-    if (named)
-      text += SignalHeading(report.signals[s], next, end) + BeyondTableLine(report.signals[s]);
-    for (; next < end; ++next) text += TransmissionText(next + 1, report.transmissions[next]);
-    if (named) text += "\n" + TokenLines(report.signals[s]);
-  }
-  if (!named) {
-    for (const SignalInfo& signal : report.signals) text += "\n" + TokenLines(signal);
-  }
-  return text;
+void WriteTextReport(const Capture& capture, const std::string& file, Output& out) {
+  TextSink sink(capture, file, out);
+  WalkCapture(capture, sink);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "irinfo/report.h"
 #include "remotes/encoders.h"
 #include "support/frame_counts.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // NEC, a gap of 40 ms and its repeat frame; after a restart value Sony's
 // 15-bit frame.
-Report Example() {
+Capture Example() {
   std::vector<uint16_t> received{0xFFF0};
   for (const auto& part :
        {CountsAsReceived(remotes::EncodeFrame({remotes::Protocol::kNec, 0x04, 0x08})),
@@ -23,7 +24,7 @@ Report Example() {
   Capture capture;
   capture.source = "counts";
   capture.signals.push_back({"", received, received});
-  return Analyse(capture, "cap");
+  return capture;
 }
 
 struct ExportCase {
@@ -40,8 +41,8 @@ class ExportTest : public testing::TestWithParam<ExportCase> {};
 // What irsim --replay reads of the export is the capture again.
 TEST_P(ExportTest, ReadsBackAsTheSameTransmissions) {
   const ExportCase& c = GetParam();
-  const Report before = Example();
-  const std::string text = ExportCapture(before, c.format).text;
+  const Report before = Analyse(Example(), "cap");
+  const std::string text = ExportCapture(Example(), c.format).text;
   const Capture read = ReadCapture(text, "exported", CaptureRequest{});
   ASSERT_EQ(read.error, "") << text;
   const Report after = Analyse(read, "exported");
@@ -73,18 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExportTest, FormsAsOtherToolsWriteThem) {
   Capture capture;
   capture.signals.push_back({"", {0xFFF0, 281, 141, 18}, {0xFFF0, 281, 141, 18}});
-  const Report report = Analyse(capture, "cap");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kSigned).text,
+  EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kSigned).text,
             "-1966080\n+8989 -4509 +573\n");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPulse).text,
+  EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kPulse).text,
             "timeout 1966080\npulse 8989\nspace 4509\npulse 573\n");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kFlipper).text,
+  EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kFlipper).text,
             "Filetype: IR signals file\nVersion: 1\n# \nname: capture_1\ntype: raw\n"
             "frequency: 38000\nduty_cycle: 0.330000\ndata: 8989 4509 573\n");
   // 38 kHz; the last mark's lead-out is 100 ms.
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kPronto).text,
+  EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kPronto).text,
             "0000 006D 0002 0000 0156 00AB 0016 0EDB\n");
-  EXPECT_EQ(ExportCapture(report, formats::CaptureFormat::kCArray).text,
+  EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kCArray).text,
             "uint16_t rawData[3] = {8989, 4509, 573};  // unknown: 3 durations: a frame of 8 bits "
             "or more has an odd number of at least 17\n");
 }
@@ -93,6 +93,20 @@ TEST(ExportTest, TheCArraysCommentSaysTheCodingWithItsFields) {
   const std::string text = ExportCapture(Example(), formats::CaptureFormat::kCArray).text;
   EXPECT_NE(text.find("};  // NEC: address 0x04, command 0x08\n"), std::string::npos) << text;
   EXPECT_NE(text.find("};  // SIRC15: address 0x9A, command 0x21\n"), std::string::npos) << text;
+}
+
+// A file's carrier is kept: the report's capture has it, and the formats
+// that carry one write it back.
+TEST(ExportTest, TheCarrierOfTheFileIsWrittenBack) {
+  const Capture capture = ReadCapture(
+      "Filetype: IR signals file\nname: a\ntype: raw\nfrequency: 36000\ndata: 8989 4509 573\n",
+      "a.ir", CaptureRequest{});
+  ASSERT_EQ(capture.carrier_hz, 36'000u);
+  EXPECT_NE(
+      ExportCapture(capture, formats::CaptureFormat::kFlipper).text.find("frequency: 36000\n"),
+      std::string::npos);
+  EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kPronto).text.substr(0, 10),
+            "0000 0073 ");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 the exports, and the errors with their exit status."""
 import json
 import os
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -126,6 +128,59 @@ class IrinfoTest(unittest.TestCase):
             with self.subTest(args=args):
                 result = self.run_irinfo(*args)
                 self.assertEqual((result.returncode, result.stderr), (2, error))
+
+
+    def test_a_failed_write_ends_with_status_1_and_says_what_failed(self):
+        def small_files():
+            # A disk that fills after 100 bytes, as a full disk does mid-way.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
+
+        for args in ([self.file], ['--json', self.file], ['--export', 'pulse', self.file]):
+            with self.subTest(args=args, output='/dev/full'):
+                with open('/dev/full', 'wb') as full:
+                    result = subprocess.run([PROGRAM, *args], stdout=full, stderr=subprocess.PIPE,
+                                            timeout=20)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, b'irinfo: cannot write the output: No space left on device\n'))
+            with self.subTest(args=args, output='a file of at most 100 bytes'):
+                with open(os.path.join(self.temp.name, 'out'), 'wb') as out:
+                    result = subprocess.run([PROGRAM, *args], stdout=out, stderr=subprocess.PIPE,
+                                            timeout=20, preexec_fn=small_files)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, b'irinfo: cannot write the output: File too large\n'))
+
+    def test_the_carrier_is_shown_and_written_back(self):
+        path = self.write('36k.ir', FLIPPER.replace('frequency: 38000', 'frequency: 36000'))
+        self.assertIn(b'file (tokens as irdump makes them with tolerance 6), carrier 36.0 kHz, 2 '
+                      b'signals', self.run_irinfo(path).stdout)
+        self.assertEqual(json.loads(self.run_irinfo('--json', path).stdout)['carrier_hz'], 36000)
+        self.assertIn(b'\nfrequency: 36000\n',
+                      self.run_irinfo('--export', 'flipper', path).stdout)
+        self.assertIsNone(json.loads(self.run_irinfo('--json', self.write('c', '9 9 9')).stdout)
+                          ['carrier_hz'])
+
+    def test_json_keeps_utf8_names_and_reads_other_bytes_as_latin1(self):
+        for name, shown in (('café.ir'.encode(), 'café.ir'), (b'caf\xe9.ir', 'caf\u00e9.ir'),
+                            (b'tab\t"q".ir', 'tab\t"q".ir')):
+            with self.subTest(name=name):
+                path = os.path.join(self.temp.name.encode(), name)
+                with open(path, 'w') as f:
+                    f.write('65535 281 141 18\n')
+                result = subprocess.run([PROGRAM, '--json', path], capture_output=True, timeout=20)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                report = json.loads(result.stdout.decode('utf-8'))
+                self.assertEqual(report['file'], self.temp.name + '/' + shown)
+
+    def test_an_export_that_would_not_read_back_is_refused(self):
+        result = self.run_irinfo('--export', 'signed', self.write('c', '65535 281 141'))
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (1, b'', b'irinfo: cannot export: transmission 1 ends with a space, which '
+                          b'would read back as the pause after it: an exported signal ends with a '
+                          b'mark\n'))
+
+    def test_a_count_of_0_is_shown_as_0_us(self):
+        self.assertIn(b'\n  +0 -4509 +0\n', self.run_irinfo(self.write('c', '65535 0 141 0')).stdout)
 
 
 if __name__ == '__main__':
