@@ -50,6 +50,13 @@ std::vector<TableRecord> Numbered(const std::vector<std::vector<uint8_t>>& conte
   return records;
 }
 
+// How many leading tokens a frame has in common with the frame before it.
+uint8_t SharedLength(const TokenFrame& before, const TokenFrame& frame) {
+  const auto [differs, unused] =
+      std::mismatch(frame.begin(), frame.end(), before.begin(), before.end());
+  return static_cast<uint8_t>(differs - frame.begin());
+}
+
 }  // namespace
 
 KeyTables BuildKeyTables(const LearnedRemote& remote) {
@@ -59,6 +66,7 @@ KeyTables BuildKeyTables(const LearnedRemote& remote) {
   std::vector<std::vector<uint8_t>> repeats;
   std::vector<std::vector<uint8_t>> masks;
   KeyTables tables;
+  uint8_t previous_mask = 0;
   for (size_t index = 0; index < remote.keys.size(); ++index) {
     const LearnedKey& key = remote.keys[index];
     uint8_t repeat_number = 0;
@@ -73,10 +81,14 @@ KeyTables BuildKeyTables(const LearnedRemote& remote) {
       mask.insert(mask.begin(), static_cast<uint8_t>(mask.size()));
       mask_number = NumberIn(masks, mask);
     }
+    const uint8_t shared = index > 0 && mask_number == previous_mask
+                               ? SharedLength(remote.keys[index - 1].frame, key.frame)
+                               : 0;
+    previous_mask = mask_number;
     std::vector<uint8_t> bytes{static_cast<uint8_t>(key.frame.size()),
                                static_cast<uint8_t>(key.alternate.size()), repeat_number,
-                               mask_number};
-    AppendPacked(key.frame, bytes);
+                               mask_number, shared};
+    AppendPacked(TokenFrame(key.frame.begin() + shared, key.frame.end()), bytes);
     AppendPacked(key.alternate, bytes);
     tables.keys.push_back(
         EvenRecord(std::move(bytes), std::to_string(index) + " " + KeySymbol(key.name)));

@@ -109,7 +109,8 @@ std::string KeysIncludeText(const LearnedRemote& remote, std::string_view writer
   }
   text +=
       "; Each key: frame length, alternate frame length, repeat frame number, ignore\n"
-      "; mask number, then its frame and its alternate frame, two token indices a byte.\n";
+      "; mask number, tokens its frame begins with as the key before does; then the\n"
+      "; rest of its frame and its alternate frame, two token indices a byte.\n";
   AppendAsmTable(text, "IR_Key_Table", tables.keys);
   text += "; Each repeat frame: its length, then its token indices, two a byte.\n";
   AppendAsmTable(text, "IR_Repeat_Table", tables.repeats);
@@ -141,7 +142,8 @@ std::string KeysHeaderText(const LearnedRemote& remote, std::string_view writer)
   text +=
       "};\n"
       "/* Each key: frame length, alternate frame length, repeat frame number, ignore\n"
-      " * mask number, then its frame and its alternate frame, two token indices a byte. */\n";
+      " * mask number, tokens its frame begins with as the key before does; then the\n"
+      " * rest of its frame and its alternate frame, two token indices a byte. */\n";
   AppendCTable(text, "ir_key_table", tables.keys);
   text += "/* Each repeat frame: its length, then its token indices, two a byte. */\n";
   AppendCTable(text, "ir_repeat_table", tables.repeats);

@@ -57,6 +57,7 @@ static uint8_t held_key = NO_KEY;
 static uint8_t held_frame;          /* the frame that named the held key */
 static uint8_t held_repeat;         /* its repeat frame's number, 0 for none */
 static uint8_t pending_repeat;      /* the pending frame's key's repeat frame */
+static uint8_t widest_space;        /* token of this frame's widest space after the leader's */
 static uint16_t named_at;           /* Timer1 when a frame of it was named */
 static ir_event events[2];
 static uint8_t event_count;
@@ -116,11 +117,6 @@ static uint8_t token_of(uint16_t counts) {
   return NO_TOKEN;
 }
 
-static uint8_t packed_token(const uint8_t* frame, uint8_t at) {
-  const uint8_t pair = pgm_read_byte(frame + at / 2);
-  return at & 1 ? pair & 0x0F : pair >> 4;
-}
-
 /* Ignore mask `number` (from 1) of the mask table. */
 static const uint8_t* mask_record(uint8_t number) {
   const uint8_t* record = ir_mask_table;
@@ -147,36 +143,39 @@ static uint8_t any_alive(void) {
   return any;
 }
 
-/* The first frame that the mark at this position completes. */
-static const uint8_t* completed_frame;
-static uint8_t completed_length;
-static uint8_t completed_repeat;
-
-/* One step of the walk over the alive bits. */
+/* The state of the walk over the alive bits, one frame after the other. */
 typedef struct {
   uint8_t* byte;
   uint8_t bit;
   uint8_t number;
-} alive_walk;
+  uint8_t at;     /* the position matched */
+  uint8_t token;  /* the token there */
+  uint8_t is_mark;
+} walk_state;
 
-/* Matches the walk's frame, then steps to the next. Inlined: it runs for
- * every frame at every duration. */
-static inline __attribute__((always_inline)) void match_frame(
-    alive_walk* walk, const uint8_t* frame, uint8_t length, uint8_t mask_number,
-    uint8_t repeat_number, uint8_t is_mark, uint8_t at, uint8_t token) {
+/* Whether the frame of `length` whose packed tokens from position `shared`
+ * on start at `tokens` keeps alive; positions before `shared` share the
+ * fate of the key before's frame. The record's mask and repeat frame
+ * numbers are read only when needed. */
+static inline __attribute__((always_inline)) uint8_t match_frame(
+    walk_state* walk, const uint8_t* record, const uint8_t* tokens, uint8_t length,
+    uint8_t shared, uint8_t previous_keep) {
+  uint8_t keep = 0;
   if (*walk->byte & walk->bit) {
-    uint8_t keep = at < length;
-    if (keep) {
-      const uint8_t pair = pgm_read_byte(frame + at / 2);
-      keep = (at & 1 ? pair & 0x0F : pair >> 4) == token || is_ignored(mask_number, at);
+    const uint8_t at = walk->at;
+    if (at < shared) {
+      keep = previous_keep;
+    } else if (at < length) {
+      const uint8_t offset = at - shared;
+      const uint8_t pair = pgm_read_byte(tokens + offset / 2);
+      keep = (offset & 1 ? pair & 0x0F : pair >> 4) == walk->token ||
+             (record && is_ignored(pgm_read_byte(record + 3), at));
     }
     if (!keep) {
       *walk->byte &= (uint8_t)~walk->bit;
-    } else if (is_mark && length == at + 1 && pending == NO_FRAME) {
+    } else if (walk->is_mark && length == at + 1 && pending == NO_FRAME) {
       pending = walk->number;
-      completed_frame = frame;
-      completed_length = length;
-      completed_repeat = repeat_number;
+      pending_repeat = record ? pgm_read_byte(record + 2) : 0;
     }
   }
   ++walk->number;
@@ -185,51 +184,46 @@ static inline __attribute__((always_inline)) void match_frame(
     walk->bit = 1;
     ++walk->byte;
   }
+  return keep;
+}
+
+static const uint8_t* even(const uint8_t* record, uint16_t size) {
+  return record + size + (size & 1);
 }
 
 /* Matches the token at this position against every frame, in the order of
  * their alive bits: each key's frame and alternate frame, then the repeat
- * frames. A record's size is rounded up to even. */
+ * frames. A key's frame begins with `shared` tokens of the key before's, so
+ * those positions share its fate. */
 static void match(uint8_t is_mark, uint8_t token) {
   pending = NO_FRAME;
   if (!any_alive()) return;
-  alive_walk walk = {alive, 1, 0};
-  const uint8_t at = position;
+  walk_state walk = {alive, 1, 0, position, token, is_mark};
+  uint8_t previous_keep = 0;
   const uint8_t* record = ir_key_table;
   for (uint8_t length; (length = pgm_read_byte(record)) != 0;) {
     const uint8_t alternate_length = pgm_read_byte(record + 1);
-    const uint8_t repeat_number = pgm_read_byte(record + 2);
-    const uint8_t mask_number = pgm_read_byte(record + 3);
-    const uint8_t* frame = record + 4;
-    const uint8_t* alternate = frame + (length + 1) / 2;
-    match_frame(&walk, frame, length, mask_number, repeat_number, is_mark, at, token);
-    match_frame(&walk, alternate, alternate_length, mask_number, repeat_number, is_mark, at,
-                token);
-    const uint16_t size = 4 + (length + 1) / 2 + (alternate_length + 1) / 2;
-    record += size + (size & 1);
+    const uint8_t shared = pgm_read_byte(record + 4);
+    const uint8_t* tokens = record + 5;
+    previous_keep = match_frame(&walk, record, tokens, length, shared, previous_keep);
+    const uint8_t own_bytes = (length - shared + 1) / 2;
+    match_frame(&walk, record, tokens + own_bytes, alternate_length, 0, 0);
+    record = even(record, 5 + own_bytes + (alternate_length + 1) / 2);
   }
   record = ir_repeat_table;
   for (uint8_t length; (length = pgm_read_byte(record)) != 0;) {
-    match_frame(&walk, record + 1, length, 0, 0, is_mark, at, token);
-    const uint8_t size = 1 + (length + 1) / 2;
-    record += size + (size & 1);
+    match_frame(&walk, 0, record + 1, length, 0, 0);
+    record = even(record, 1 + (length + 1) / 2);
   }
 }
 
 /* The silence, in ticks, after which a completed frame is named: longer
- * than the widest of its spaces after the leader's (or than the leader's
- * space when it has no other) could be. */
-static uint16_t end_wait(const uint8_t* frame, uint8_t length) {
-  if (length < 3) return 0;
-  uint8_t widest = packed_token(frame, 1);
-  if (length > 3) {
-    widest = 0;
-    for (uint8_t at = 3; at < length; at += 2) {
-      const uint8_t token = packed_token(frame, at);
-      if (token > widest) widest = token;
-    }
-  }
-  const uint16_t high = token_bound(widest, 1);
+ * than the widest space after the leader's could be, so that a longer frame
+ * of another remote that begins alike names nothing. A frame of a leader
+ * alone is named at once. */
+static uint16_t end_wait(void) {
+  if (position <= 3) return 0;
+  const uint16_t high = token_bound(widest_space, 1);
   return high > IR_MARK_STRETCH ? (high - IR_MARK_STRETCH) * TICKS_PER_COUNT : 0;
 }
 
@@ -274,14 +268,13 @@ static void take_duration(uint16_t entry, uint16_t now) {
     const uint8_t pause = !is_mark && counts > token_bound(IR_TOKEN_COUNT - 1, 1);
     set_all_alive(pause ? 0xFF : 0);
     position = 0;
+    widest_space = 0;
     return;
   }
+  if (!is_mark && position >= 3 && token > widest_space) widest_space = token;
   match(is_mark, token);
   if (position < 255) ++position;
-  if (pending != NO_FRAME) {
-    pending_wait = end_wait(completed_frame, completed_length);
-    pending_repeat = completed_repeat;
-  }
+  if (pending != NO_FRAME) pending_wait = end_wait();
 }
 
 ir_event ir_decoder_poll(void) {
