@@ -1,5 +1,5 @@
-# The Windows programs' icon and version information (a resource compiled
-# by windres), and the release zip that `cpack -G ZIP` (or the target
+# The Windows programs' icon, manifest (aware of the display's scale) and
+# version information (a resource compiled by windres), and the release zip that `cpack -G ZIP` (or the target
 # `package`) makes of them: every Windows program, the firmware's HEX files,
 # the README with its pictures and the LICENSE, in one folder.
 enable_language(RC)
@@ -17,6 +17,7 @@ foreach(entry IN LISTS windows_programs)
     continue()
   endif()
   set(ICON ${PROJECT_SOURCE_DIR}/packaging/irdump.ico)
+  set(MANIFEST ${PROJECT_SOURCE_DIR}/packaging/irdump.manifest)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/program.rc.in
                  ${CMAKE_BINARY_DIR}/packaging/${PROGRAM}.rc @ONLY)
   target_sources(${PROGRAM} PRIVATE ${CMAKE_BINARY_DIR}/packaging/${PROGRAM}.rc)

@@ -20,6 +20,7 @@
 #include "screen/presenter/presenter.h"
 #include "screen/presenter/presenter_thread.h"
 #include "screen/presenter/virtual_keys.h"
+#include "screen/presenter/window_scale.h"
 #include "screen/screen_copy.h"
 #include "screen/surface.h"
 #include "screen/text_screen.h"
@@ -36,6 +37,7 @@ constexpr int kBands = ScreenState::kBands;
 constexpr int kBandHeight = ScreenState::kCellHeight;
 using Clock = FramePacer::Clock;
 constexpr UINT_PTR kFrameTimer = 1;
+constexpr int kStandardDpi = 96;
 // Posted by the program's thread: the window closes.
 constexpr UINT kCloseMessage = WM_APP + 1;
 // Posted by the screen when what it shows changed.
@@ -160,19 +162,39 @@ class GdiWindow final : public Presenter {
     return true;
   }
 
+  // The window takes the size the display's scale asks for, as far as the
+  // work area allows; the picture inside is scaled by a whole factor.
   bool CreateCentredWindow() {
-    RECT frame{0, 0, kWidth, kHeight};
+    RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
+    const int frame_width = frame.right - frame.left;
+    const int frame_height = frame.bottom - frame.top;
     RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+    scale_ = ScaleWindow(DisplayDpi(), desktop.right - desktop.left - frame_width,
+                         desktop.bottom - desktop.top - frame_height);
+    const int width = scale_.client_width + frame_width;
+    const int height = scale_.client_height + frame_height;
     // Centred, but never with the title bar above the desktop.
     const int left = std::max(desktop.left, (desktop.left + desktop.right - width) / 2);
     const int top = std::max(desktop.top, (desktop.top + desktop.bottom - height) / 2);
     window_ = CreateWindowExW(0, kClassName, Widened(title_).c_str(), kWindowStyle, left, top,
                               width, height, nullptr, nullptr, instance_, this);
     return window_ != nullptr;
+  }
+
+  // The program declares itself aware of the display's scale, so the system
+  // tells the true dots per inch and does not stretch the window blurred.
+  static int DisplayDpi() {
+    HDC display = GetDC(nullptr);
+    const int dpi = display != nullptr ? GetDeviceCaps(display, LOGPIXELSX) : kStandardDpi;
+    if (display != nullptr) ReleaseDC(nullptr, display);
+    return dpi > 0 ? dpi : kStandardDpi;
+  }
+
+  // Whether the window shows the surface other than pixel for pixel.
+  bool Scaled() const {
+    return full_screen_ || scale_.client_width != kWidth || scale_.client_height != kHeight;
   }
 
   void Close() {
@@ -373,7 +395,7 @@ class GdiWindow final : public Presenter {
   }
 
   void InvalidateBand(int band) {
-    if (full_screen_) {
+    if (Scaled()) {
       InvalidateRect(window_, nullptr, FALSE);
       return;
     }
@@ -384,7 +406,7 @@ class GdiWindow final : public Presenter {
   void Paint() {
     PAINTSTRUCT paint;
     HDC target = BeginPaint(window_, &paint);
-    if (full_screen_) {
+    if (Scaled()) {
       PaintLetterboxed(target);
     } else {
       const RECT& dirty = paint.rcPaint;
@@ -394,11 +416,15 @@ class GdiWindow final : public Presenter {
     EndPaint(window_, &paint);
   }
 
-  // Full screen shows the same surface, scaled with its aspect kept.
+  // Full screen shows the same surface, scaled with its aspect kept; a
+  // window on a scaled display shows it scaled by its whole factor.
   void PaintLetterboxed(HDC target) {
     RECT area;
     GetClientRect(window_, &area);
-    const RECT shown = Letterboxed(area);
+    const FittedArea& picture = scale_.picture;
+    const RECT shown = full_screen_ ? Letterboxed(area)
+                                    : RECT{picture.left, picture.top, picture.left + picture.width,
+                                           picture.top + picture.height};
     const int saved = SaveDC(target);
     ExcludeClipRect(target, shown.left, shown.top, shown.right, shown.bottom);
     FillRect(target, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -430,6 +456,7 @@ class GdiWindow final : public Presenter {
   bool palette_set_ = false;
   bool full_screen_ = false;
   RECT windowed_frame_{};
+  WindowScale scale_ = ScaleWindow(kStandardDpi, kWidth, kHeight);
 };
 
 }  // namespace

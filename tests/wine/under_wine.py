@@ -19,13 +19,16 @@ def session():
     return _SESSION
 
 
-def setUpModule():
+def setUpModule(**session_options):
+    """Opens the session; a test program with a display of its own passes
+    WineSession's options."""
     global _SESSION
     # A prefix of its own for each test program, and for each test class that
     # CTest runs as a test of its own, so that CTest can run them at once.
     program = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     _SESSION = WineSession(os.environ.get("IRDUMP_WINE_ROOT",
-                                          os.path.join(BUILD_DIR, "wine", program)))
+                                          os.path.join(BUILD_DIR, "wine", program)),
+                           **session_options)
 
 
 def tearDownModule():

@@ -26,16 +26,17 @@ WINDOW_BYTES = 800 * 600 * 3
 
 
 class WineSession:
-    """A fresh prefix under `root`, its server kept running, and an Xvfb."""
+    """A fresh prefix under `root`, its server kept running, and an Xvfb of
+    `display_size`; `dpi` sets the display's scale."""
 
-    def __init__(self, root):
+    def __init__(self, root, display_size=DISPLAY_SIZE, dpi=None):
         shutil.rmtree(root, ignore_errors=True)
         self.root = root
         self.prefix = os.path.join(root, "prefix")
         self.ports_dir = os.path.join(root, "ports")
         os.makedirs(self.ports_dir)
         self.log = open(os.path.join(root, "wine.log"), "w")
-        self.xvfb = Xvfb(*DISPLAY_SIZE)
+        self.xvfb = Xvfb(*display_size)
         self.display = self.xvfb.display
         # The first process of a server session fixes its display: every
         # command here carries DISPLAY.
@@ -46,6 +47,9 @@ class WineSession:
             for port in PORTS:
                 self._run("wine", "reg", "add", r"HKLM\Software\Wine\Ports", "/v", f"COM{port}",
                           "/d", self.port_link(port), "/f")
+            if dpi is not None:  # the display's scale: 96 is 100 %
+                self._run("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                          "/t", "REG_DWORD", "/d", str(dpi), "/f")
             # The server maps the ports when it starts.
             self._restart_server()
         except BaseException:
