@@ -14,6 +14,7 @@
 #include "capture/program_help.h"
 #include "capture/program_variant.h"
 #include "capture/serial/serial_port.h"
+#include "capture/status_line.h"
 #include "screen/presenter/presenter.h"
 #include "screen/text_screen.h"
 
@@ -49,23 +50,29 @@ int main(int argc, char** argv) {
   // Why a port did not open or the table file was not written goes to
   // standard error too, as a window may vanish with its message; not when
   // that would write over the screen. When nobody reads standard error, a
-  // message box over the window tells it before the program goes on.
-  FailureReport report;
+  // message box over the window tells it before the program goes on. The
+  // status line (the terminal's title) shows it in any case.
+  const bool beside_the_screen = !presenter->DrawsOnStandardError();
+  StatusLine status(title, [&presenter](const std::string& line) { presenter->ShowStatus(line); });
   std::string last_reason;
-  if (!presenter->DrawsOnStandardError()) {
-    report = [&](const std::string& reason) {
-      std::fprintf(stderr, "%s: %s\n", title.c_str(), reason.c_str());
-      last_reason = reason;
-      if (!errors_reach_someone) ShowMessageBox(title, reason);
-    };
-  }
+  const FailureReport report = [&](const std::string& reason) {
+    status.Failed(reason);
+    if (!beside_the_screen) return;
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), reason.c_str());
+    last_reason = reason;
+    if (!errors_reach_someone) ShowMessageBox(title, reason);
+  };
   int captures_written = 0;
   std::error_code no_folder;  // the current folder was removed: its file's name alone
   std::string table_file = std::filesystem::absolute(kTableFileName, no_folder).string();
   if (no_folder) table_file = kTableFileName;
-  const int exit_code =
-      RunMainLoop(tables, screen, *port, kVariant, kTableFileName, std::chrono::steady_clock::now,
-                  report, [&captures_written] { ++captures_written; });
+  const TableWrittenReport written = [&](const ProgramTables& captured) {
+    ++captures_written;
+    status.TableWritten(table_file, CaptureCoding(captured, kVariant.counts));
+  };
+  const PortOpenedReport opened = [&] { status.PortOpened(port->OpenedPort()); };
+  const int exit_code = RunMainLoop(tables, screen, *port, kVariant, kTableFileName,
+                                    std::chrono::steady_clock::now, report, written, opened);
   screen.SetKeyListener({});
   presenter.reset();  // the window closes at once, the terminal is restored
   if (exit_code == kExitNoTableFile && !errors_reach_someone) {

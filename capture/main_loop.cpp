@@ -41,7 +41,8 @@ class MainLoop {
  public:
   MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
            const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock,
-           const FailureReport& report, const TableWrittenReport& written)
+           const FailureReport& report, const TableWrittenReport& written,
+           const PortOpenedReport& opened)
       : tables_(tables),
         screen_(screen),
         port_(port),
@@ -49,7 +50,8 @@ class MainLoop {
         table_file_(std::move(table_file)),
         clock_(clock),
         report_(report),
-        written_(written) {}
+        written_(written),
+        opened_(opened) {}
 
   int Run() {
     if (variant_.fixed_tolerance) tables_.Tolerance = *variant_.fixed_tolerance;
@@ -70,7 +72,7 @@ class MainLoop {
                                         : outcome.message + ": " + outcome.reason);
         }
         if (outcome.result == TableFileResult::OpenFailed) return kExitNoTableFile;
-        if (outcome.result == TableFileResult::Written && written_) written_();
+        if (outcome.result == TableFileResult::Written && written_) written_(tables_);
       }
     }
   }
@@ -98,6 +100,7 @@ class MainLoop {
       Report(port_.OpenFailure());
       return false;
     }
+    if (opened_) opened_();
     WriteText(screen_, kCaptureHint, Separator::LineBreak);
     last_key_look_ = clock_();
     return true;
@@ -151,6 +154,7 @@ class MainLoop {
   const MainLoopClock clock_;
   const FailureReport report_;
   const TableWrittenReport written_;
+  const PortOpenedReport opened_;
   std::chrono::steady_clock::time_point last_key_look_;
   // A failed read leaves the byte as it was.
   uint8_t high_byte_ = 0;
@@ -162,6 +166,6 @@ class MainLoop {
 int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file,
                 const MainLoopClock& clock, const FailureReport& report,
-                const TableWrittenReport& written) {
-  return MainLoop(tables, screen, port, variant, table_file, clock, report, written).Run();
+                const TableWrittenReport& written, const PortOpenedReport& opened) {
+  return MainLoop(tables, screen, port, variant, table_file, clock, report, written, opened).Run();
 }

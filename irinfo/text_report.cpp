@@ -3,6 +3,7 @@
 #include "formats/printable.h"
 #include "irinfo/arduino_value.h"
 #include "irinfo/reports.h"
+#include "remotes/recognition_text.h"
 #include "screen/print/print_forms.h"
 
 namespace {
@@ -32,21 +33,7 @@ std::string Plural(size_t n, const std::string& thing) {
 
 }  // namespace
 
-std::string CodingText(const remotes::Recognition& r) {
-  if (r.protocol == "unknown") return "unknown: " + r.reason;
-  std::string text = r.protocol;
-  for (const remotes::Field& f : r.fields) {
-    text += (&f == &r.fields.front() ? ": " : ", ") + f.name + " ";
-    if (!f.hex.empty()) {
-      text += f.hex;
-    } else if (f.hex_digits > 0) {
-      text += Hex(f.value, f.hex_digits);
-    } else {
-      text += std::to_string(f.value);
-    }
-  }
-  return text;
-}
+std::string CodingText(const remotes::Recognition& r) { return remotes::RecognitionText(r); }
 
 std::string IrdumpTimeText(uint16_t count) {
   const double micros = MicrosecondsOfCount(count);

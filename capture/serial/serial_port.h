@@ -21,6 +21,9 @@ class SerialPort {
   // maps to, the system's reason and, where there is one, the remedy.
   // Empty after an open that succeeded, or when nothing is known.
   virtual std::string OpenFailure() const { return {}; }
+  // The port that the last OpenPort opened and the device it maps to, for a
+  // person; empty after a failed open, or when the system tells nothing.
+  virtual std::string OpenedPort() const { return {}; }
   // Sleeps until a received byte may be waiting or WakeUp() was called.
   // Never waits on the port alone, and never spins on a port that hung up.
   virtual void WaitForInput() = 0;

@@ -223,6 +223,7 @@ class PosixSerialPort final : public SerialPort {
   int OpenPort(std::string_view port_spec) override {
     ClosePort();
     failure_.clear();
+    opened_.clear();
     const std::optional<PortSettings> settings = ParsePortSpecToOpen(port_spec, failure_);
     if (!settings) return 1;
     const std::optional<speed_t> speed = TermiosSpeed(settings->speed);
@@ -233,12 +234,16 @@ class PosixSerialPort final : public SerialPort {
     } else {
       failure = "this system has no line speed of " + std::to_string(settings->speed);
     }
-    if (device_.valid()) return 0;
+    if (device_.valid()) {
+      opened_ = PortAndDevice(settings->number, device_path);
+      return 0;
+    }
     failure_ = PortAndDevice(settings->number, device_path) + ": " + failure;
     return 1;
   }
 
   std::string OpenFailure() const override { return failure_; }
+  std::string OpenedPort() const override { return opened_; }
 
   // Bytes are served from what one read took of everything the driver
   // held; the device is asked again only when they are used up.
@@ -290,6 +295,7 @@ class PosixSerialPort final : public SerialPort {
   UniqueFd device_{calls_};
   bool hung_up_ = false;
   std::string failure_;
+  std::string opened_;
   std::array<uint8_t, kBufferSize> buffer_{};
   size_t next_ = 0;    // the next byte to serve
   size_t filled_ = 0;  // one past the last byte of the read

@@ -417,12 +417,19 @@ TEST_F(MainLoopTest, EachTableFileWrittenIsReportedAndNoneThatCouldNotBeCreated)
     std::filesystem::create_directory(table_file_);
   });
   int written = 0;
+  int opened = 0;
 
   EXPECT_EQ(RunMainLoop(
                 tables_, screen_, port_, kIrdump, table_file_.string(), [this] { return now_; }, {},
-                [&written] { ++written; }),
+                [&written](const ProgramTables& tables) {
+                  // The capture that was written is still in the tables.
+                  EXPECT_EQ(tables.PulseCount, 1);
+                  ++written;
+                },
+                [&opened] { ++opened; }),
             -1);
   EXPECT_EQ(written, 2);
+  EXPECT_EQ(opened, 3);
 }
 
 // A table file that cannot be created ends the program with -1; one that

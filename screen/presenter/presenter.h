@@ -16,6 +16,10 @@ class Presenter {
   // True when standard error is the terminal that the screen is drawn on,
   // where a line written to it would land in the middle of the screen.
   virtual bool DrawsOnStandardError() const { return false; }
+  // What the program did last, in one line: the terminal shows it as its
+  // title while the screen is drawn on it, and gives the old title back on
+  // every way out; a window keeps the program's name as its title.
+  virtual void ShowStatus(const std::string&) {}
 };
 
 // OpenTextScreen: opens the window titled `title` (the program's file name

@@ -82,6 +82,16 @@ class TerminalPresenter final : public Presenter {
     return isatty(STDERR_FILENO) == 1 && tcgetpgrp(STDERR_FILENO) != -1;
   }
 
+  // The render thread writes it with the next frame.
+  void ShowStatus(const std::string& status) override {
+    {
+      std::lock_guard guard(status_lock_);
+      status_ = status;
+      status_changed_ = true;
+    }
+    Wake();
+  }
+
   // Stops both threads and gives the terminal back; the first call does it.
   void Shutdown() {
     std::call_once(shut_down_, [this] {
@@ -135,16 +145,27 @@ class TerminalPresenter final : public Presenter {
   // True when the frame showed anything new.
   bool RenderFrame() {
     // After a change of size or a stop the terminal shows nothing known.
-    if (TakeRepaint()) {
+    // A stop gave the old title back too.
+    const bool repaint = TakeRepaint();
+    if (repaint) {
       const TerminalSize size = SizeOf(fd_);
       renderer_.Resize(size.rows, size.columns);
     }
     screen_.Present([this](const ScreenPicture& picture) { copy_.Take(picture); });
-    std::string out = renderer_.Frame(copy_.Cells(), copy_.CursorRow(), copy_.CursorColumn());
+    std::string out = StatusTitle(repaint);
+    out += renderer_.Frame(copy_.Cells(), copy_.CursorRow(), copy_.CursorColumn());
     // The beep is the terminal's bell, rung here so that the program never waits for it.
     out.append(static_cast<size_t>(beeps_.exchange(0)), '\a');
     WriteToTerminal(out);
     return !out.empty();
+  }
+
+  // The title sequence when the status changed or the terminal lost it.
+  std::string StatusTitle(bool lost) {
+    std::lock_guard guard(status_lock_);
+    if (!status_changed_ && !(lost && !status_.empty())) return {};
+    status_changed_ = false;
+    return TitleSequence(status_);
   }
 
   void KeyLoop() {
@@ -197,6 +218,9 @@ class TerminalPresenter final : public Presenter {
   ScreenCopy copy_;
   TerminalRenderer renderer_;
   std::atomic<int> beeps_{0};
+  std::mutex status_lock_;
+  std::string status_;
+  bool status_changed_ = false;
   std::mutex wake_lock_;
   std::condition_variable wake_;
   bool stopping_ = false;

@@ -130,4 +130,13 @@ void TerminalRenderer::PlaceCursor(std::string& out, int row, int column) {
   }
 }
 
+std::string TitleSequence(std::string_view title) {
+  std::string sequence = "\x1b]2;";
+  for (const char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    sequence += byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  return sequence + "\a";
+}
+
 }  // namespace presenter

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/screen_state.h"
@@ -46,5 +47,9 @@ class TerminalRenderer {
 // terminal's ANSI order (1 red, 4 blue), 8 to 15 as the bright colours.
 int SgrForeground(int colour);
 int SgrBackground(int colour);
+
+// The sequence that makes `title` the terminal's title, its control bytes
+// (which would end the sequence or start another) shown as '?'.
+std::string TitleSequence(std::string_view title);
 
 }  // namespace presenter

@@ -18,12 +18,15 @@ namespace presenter {
 
 namespace {
 
-// Alternate screen on, auto-wrap off (a glyph in the last column must not
-// scroll a terminal that is just as large as the grid).
-constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l";
+// The terminal's title saved on its stack of titles (the status line takes
+// the title meanwhile), the alternate screen on, auto-wrap off (a glyph in
+// the last column must not scroll a terminal that is just as large as the
+// grid).
+constexpr std::string_view kEnterSequence = "\x1b[22;0t\x1b[?1049h\x1b[?7l";
 // CAN first ends any sequence a repaint left unfinished; then default
-// colours, the cursor shown, auto-wrap on, and the normal screen back.
-constexpr std::string_view kLeaveSequence = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// colours, the cursor shown, auto-wrap on, the normal screen and the saved
+// title back.
+constexpr std::string_view kLeaveSequence = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
 
 // The longest a handler waits for a frame being written to end.
 constexpr int kLongestWriteWaitMs = 100;

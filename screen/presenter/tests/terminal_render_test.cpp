@@ -262,4 +262,10 @@ TEST(TerminalRendererTest, RandomFramesKeepTheTerminalInStep) {
   }
 }
 
+TEST(TitleSequence, SetsTheTitleAndCannotBeEndedEarlyByItsText) {
+  EXPECT_EQ(TitleSequence("irdump: /home/m\xc3\xa9/IR_Dump.asm written"),
+            "\x1b]2;irdump: /home/m\xc3\xa9/IR_Dump.asm written\a");
+  EXPECT_EQ(TitleSequence("a\ab\x1b]2;c\nd\x7f"), "\x1b]2;a?b?]2;c?d?\a");
+}
+
 }  // namespace

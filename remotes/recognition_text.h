@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "remotes/recognisers.h"
+
+namespace remotes {
+
+// A recognised coding with its fields, "NEC: address 0x04, command 0x08", or
+// "unknown: " and the reason.
+std::string RecognitionText(const Recognition& recognition);
+
+}  // namespace remotes
