@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysis/analysis.h"
+#include "irlearn/key_files.h"
+#include "irlearn/learning.h"
+#include "protocol/byte_stream.h"
 #include "remotes/encoders.h"
 
 using namespace remotes;
@@ -93,44 +95,26 @@ TestRemote UnknownCoding() {
   return remote;
 }
 
-// The token of a count: the range that holds it.
-uint8_t TokenOf(const std::vector<keys::TokenRange>& tokens, uint16_t count) {
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (count >= tokens[k].low && count <= tokens[k].high) return static_cast<uint8_t>(k);
+// One press of a key as the measuring board reports it: its frame, then,
+// a period after its start, the frame sent while it is held, three in all
+// (the remote's timing exact, as a file keeps it).
+irlearn::Press PressOf(const TestRemote& remote, const std::vector<Nanos>& frame) {
+  std::vector<uint16_t> counts;
+  const int frames = remote.holdable || remote.frames_per_press > 1 ? 3 : 1;
+  for (int sent = 0; sent < frames; ++sent) {
+    const std::vector<Nanos>& durations =
+        sent > 0 && !remote.repeat.empty() ? remote.repeat : frame;
+    Nanos length{};
+    for (const Nanos duration : durations) {
+      counts.push_back(static_cast<uint16_t>(CountOf(duration)));
+      length += duration;
+    }
+    if (sent + 1 < frames) counts.push_back(static_cast<uint16_t>(CountOf(remote.period - length)));
   }
-  ADD_FAILURE() << "no token holds " << count;
-  return 0;
-}
-
-keys::TokenFrame TokensOf(const std::vector<keys::TokenRange>& tokens,
-                          const std::vector<Nanos>& frame) {
-  keys::TokenFrame indices;
-  for (const Nanos duration : frame) indices.push_back(TokenOf(tokens, CountOf(duration)));
-  return indices;
-}
-
-std::vector<keys::TokenRange> ClusteredTokens(const TestRemote& remote) {
-  auto tables = std::make_unique<ProgramTables>();
-  tables->Tolerance = 3;
-  const auto add = [&](const std::vector<Nanos>& frame) {
-    for (const Nanos duration : frame) tables->PulseTable[tables->PulseCount++] = CountOf(duration);
-  };
-  for (const RemoteKey& key : remote.keys) {
-    add(key.frames[0]);
-    add(key.frames[1]);
-  }
-  add(remote.repeat);
-  // The clustering leaves the largest duration out of every token.
-  tables->PulseTable[tables->PulseCount++] = 65000;
-  ClusterPulses(*tables);
-  std::vector<uint16_t> lengths(tables->TokenTable.begin(),
-                                tables->TokenTable.begin() + tables->TokenCount);
-  return keys::ReachingRanges(lengths);
+  return irlearn::SplitPress(counts);
 }
 
 }  // namespace
-
-uint16_t CountOf(Nanos time) { return static_cast<uint16_t>((time.count() + 16'000) / 32'000); }
 
 std::vector<TestRemote> TestRemotes() {
   TestRemote nec = Encoded("NEC", Protocol::kNec, 0x04, 44);
@@ -156,21 +140,14 @@ std::vector<TestRemote> TestRemotes() {
 }
 
 keys::LearnedRemote Learn(const TestRemote& remote) {
-  keys::LearnedRemote learned;
-  learned.tokens = ClusteredTokens(remote);
+  std::vector<irlearn::KeyPresses> presses;
   for (const RemoteKey& key : remote.keys) {
-    keys::LearnedKey learned_key{key.name, TokensOf(learned.tokens, key.frames[0]), {}, {}, {}};
-    const keys::TokenFrame second = TokensOf(learned.tokens, key.frames[1]);
-    if (second.size() != learned_key.frame.size()) {
-      learned_key.alternate = second;
-    } else {
-      for (size_t i = 0; i < second.size(); ++i) {
-        if (second[i] != learned_key.frame[i]) learned_key.ignored.push_back(uint8_t(i));
-      }
-    }
-    learned_key.repeat = TokensOf(learned.tokens, remote.repeat);
-    learned.keys.push_back(learned_key);
+    presses.push_back({key.name, {PressOf(remote, key.frames[0]), PressOf(remote, key.frames[1])}});
   }
-  learned.repeat_gap = CountOf(remote.period * 3 / 2);
-  return learned;
+  const irlearn::LearnedRemote learned = irlearn::Learn(presses, irlearn::kDefaultTolerance);
+  for (const irlearn::Clash& clash : learned.clashes) ADD_FAILURE() << clash.text;
+  for (const irlearn::LearnedKey& key : learned.keys) {
+    if (!key.disagreement.empty()) ADD_FAILURE() << key.name << ": " << key.disagreement;
+  }
+  return irlearn::KeysRemoteOf(learned);
 }

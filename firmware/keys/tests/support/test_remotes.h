@@ -33,12 +33,6 @@ struct TestRemote {
 // recogniser knows.
 std::vector<TestRemote> TestRemotes();
 
-// What learning the remote from its nominal timings gives: one token table
-// from irdump's clustering of every duration, each key's frame from its first
-// press, the positions where its second press differs (or, when the lengths
-// differ, that press as the alternate frame), the repeat frame, and half a
-// period more than the period as the repeat gap.
+// The remote as irlearn learns it from two presses of each key, each press
+// held for three frames where the remote repeats.
 keys::LearnedRemote Learn(const TestRemote& remote);
-
-// The count of 32 us nearest to a time.
-uint16_t CountOf(Nanos time);
