@@ -79,26 +79,25 @@ bool MayWrite(const std::string& target) {
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-std::string FifoRefused(const std::string& target) {
-  return target + " is a FIFO (named pipe), not a file";
-}
+// The reasons name no path: they follow the message that names the file.
+constexpr char kFifoRefused[] = "a FIFO (named pipe), not a file";
 
 // A target that is not a regular file, such as a device, is written where it
 // is; a FIFO is refused. The open never waits: a FIFO that took the
 // target's place since it was looked at would block it until a reader came.
 std::FILE* OpenInPlace(const std::string& target, const struct stat& status, std::string& failure) {
   if (S_ISFIFO(status.st_mode)) {
-    failure = FifoRefused(target);
+    failure = kFifoRefused;
     return nullptr;
   }
   const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    failure = SystemError(target);
+    failure = std::strerror(errno);
     return nullptr;
   }
   struct stat opened {};
   if (fstat(fd, &opened) != 0 || S_ISFIFO(opened.st_mode)) {
-    failure = FifoRefused(target);
+    failure = kFifoRefused;
     close(fd);
     return nullptr;
   }
@@ -135,7 +134,7 @@ FileReplacement::FileReplacement(const std::string& path) {
   if (fd < 0) {
     // A regular file is never written in place: a full disk or a folder that
     // takes no new file would leave it cut short. It stays as it was.
-    failure_ = SystemError("no new file can be made beside " + target_.string());
+    failure_ = SystemError("no new file can be made in its folder");
     return;
   }
   if (replaces_) CopyPermissions(fd, old);
@@ -152,11 +151,11 @@ FileReplacement::FileReplacement(const std::string& path) {
 // the program goes on: after a power cut the old file or the new one is there.
 bool FileReplacement::PutInPlace() {
   if (!SyncToDisk(new_file_.string())) {
-    failure_ = SystemError("the new contents of " + target_.string() + " did not reach the disk");
+    failure_ = SystemError("the new contents did not reach the disk");
     return false;
   }
   if (rename(new_file_.c_str(), target_.c_str()) != 0) {
-    failure_ = SystemError("the new file could not take the place of " + target_.string());
+    failure_ = SystemError("the new file could not take its place");
     return false;
   }
   SyncToDisk(FolderOf(target_.string()));

@@ -8,7 +8,7 @@ enum class TableFileResult { Written, OpenFailed, WriteFailed };
 
 // How the writing went, and what to tell the user when it failed: the
 // message for the screen ("ERROR: opening file IR_Dump.asm"), empty when
-// written, and the reason when it is known ("IR_Dump.asm is a FIFO ...").
+// written, and the reason when it is known ("a FIFO (named pipe), not a file").
 struct TableFileOutcome {
   TableFileResult result = TableFileResult::Written;
   std::string message;

@@ -142,7 +142,9 @@ std::unique_ptr<PtyLink> PtyLink::Create(const std::filesystem::path& link, std:
   fcntl(pty->master_, F_SETFD, FD_CLOEXEC);
   fcntl(pty->master_, F_SETFL, O_NONBLOCK);
   pty->slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (pty->slave_ < 0 || !MakeRaw(pty->slave_) || !MakeRaw(pty->master_)) {
+  int packet_mode = 1;
+  if (pty->slave_ < 0 || !MakeRaw(pty->slave_) || !MakeRaw(pty->master_) ||
+      ioctl(pty->master_, TIOCPKT, &packet_mode) != 0) {
     error = SystemError("cannot set up " + pty->device_);
     return nullptr;
   }
@@ -193,9 +195,17 @@ std::vector<bool> PtyLink::ReadPortEvents() {
 void PtyLink::ForgetListener() {
   tcflush(slave_, TCIFLUSH);
   ioctl(slave_, TIOCNXCL);
+  // The report of irsim's own flush must not pass for the next program's.
+  DrainInput();
 }
 
-void PtyLink::DrainInput() {
+bool PtyLink::DrainInput() {
+  bool flushed = false;
   char buffer[256];
-  while (read(master_, buffer, sizeof buffer) > 0) continue;
+  // In packet mode each read starts with a status byte: 0 before data, else
+  // the changes of the slave's state, such as a flush of its input.
+  while (read(master_, buffer, sizeof buffer) > 0) {
+    if ((buffer[0] & TIOCPKT_FLUSHREAD) != 0) flushed = true;
+  }
+  return flushed;
 }

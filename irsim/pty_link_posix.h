@@ -30,8 +30,10 @@ class PtyLink {
   // clear the exclusive mode it may have set (on a pty that outlives the
   // close and would refuse its next open).
   void ForgetListener();
-  // Throws away whatever was written to the port from the other side.
-  void DrainInput();
+  // Throws away whatever was written to the port from the other side; true
+  // when the other side flushed its input meanwhile (the master reads in
+  // packet mode, which reports such a flush).
+  bool DrainInput();
 
  private:
   PtyLink() = default;

@@ -97,7 +97,7 @@ bool WaitAndDispatch(Simulator& simulator, PtyLink& pty, Console& console, bool&
   }
   if (fds[kPortEvents].revents & POLLIN) HandlePortEvents(simulator, pty, Now());
   if (fds[kMaster].revents & POLLOUT) stalled = false;
-  if (fds[kMaster].revents & POLLIN) pty.DrainInput();
+  if ((fds[kMaster].revents & POLLIN) && pty.DrainInput()) simulator.PortListening(Now());
   if (fds.size() > kKeys && fds[kKeys].revents & (POLLIN | POLLHUP | POLLERR)) {
     HandleKeys(simulator, console);
   }

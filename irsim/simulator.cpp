@@ -78,6 +78,10 @@ void Simulator::PortOpened(Nanos now) {
   Say("a program opened " + port_name_);
 }
 
+void Simulator::PortListening(Nanos now) {
+  if (listeners_ > 0) ready_at_ = std::min(ready_at_, now);
+}
+
 void Simulator::PortClosed() {
   if (listeners_ == 0 || --listeners_ > 0) return;
   if (Waiting()) {

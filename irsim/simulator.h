@@ -18,11 +18,10 @@
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
                                      const std::vector<formats::Signal>& replay);
 
-// A program that opens the port checks it, sets it up and flushes its input
-// first; bytes wait this long after the open so that the flush does not eat
-// them. irdump's checks look through every process's open files, which takes
-// tens of milliseconds on a busy machine and more under a sanitizer; a fifth
-// of a second is still well below anything a person notices.
+// A program that opens the port sets it up and flushes its input first, so
+// that bytes sent before would be lost. irsim sends as soon as it sees that
+// flush (PortListening); for a program that never flushes, bytes wait this
+// long after the open, well below anything a person notices.
 inline constexpr Nanos kSettleTime = std::chrono::milliseconds(200);
 
 // The microcontroller's side of the line, free of any system call: it is
@@ -42,6 +41,8 @@ class Simulator {
   void SendThrough(Line line) { line_ = std::move(line); }
   void Start(Nanos now);
   void PortOpened(Nanos now);
+  // The program that opened the port has flushed its input: it listens.
+  void PortListening(Nanos now);
   void PortClosed();
   void KeyPressed(char key, Nanos now);
   // The keys' input ended; in key mode that ends the program.

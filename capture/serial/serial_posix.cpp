@@ -167,19 +167,28 @@ UniqueFd OpenLine(SerialCalls& calls, const std::filesystem::path& device_path,
     failure = "in use: another program holds a lock on it";
     return UniqueFd(calls);
   }
-  if (const std::optional<std::string> holder = calls.OtherHolder(device_path.c_str())) {
-    failure = "in use by " + *holder;
-    return UniqueFd(calls);
-  }
-  if (!ApplyLineSettings(calls, device.get(), settings, speed)) {
+  termios before{};
+  if (calls.GetAttributes(device.get(), before) != 0 ||
+      !ApplyLineSettings(calls, device.get(), settings, speed)) {
     failure = "the device does not take the line settings";
     return UniqueFd(calls);
   }
   HoldModemLinesOff(calls, device.get());
   // Keep out programs that open the device without locking it; undone on close.
   calls.SetExclusive(device.get(), true);
-  // Discard what arrived before the port was opened.
+  // Discard what arrived before the port was opened: from here on the port
+  // listens, and what comes waits in the driver's queue.
   calls.Flush(device.get(), TCIFLUSH);
+  // The search for a program that keeps the device open without a lock
+  // looks through every process's files and takes milliseconds; it comes
+  // last so that the next capture listens meanwhile. A holder found gets
+  // its line back as it was.
+  if (const std::optional<std::string> holder = calls.OtherHolder(device_path.c_str())) {
+    calls.SetExclusive(device.get(), false);
+    calls.SetAttributes(device.get(), before);
+    failure = "in use by " + *holder;
+    return UniqueFd(calls);
+  }
   return device;
 }
 

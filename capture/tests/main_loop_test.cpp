@@ -445,8 +445,8 @@ TEST_F(MainLoopTest, TableFileFailuresAreShownAndReportedLikeAFailedOpen) {
     size_t opens;
   } cases[] = {
       {missing, "ERROR: opening file " + missing,
-       "ERROR: opening file " + missing + ": no new file can be made beside " + missing +
-           ": No such file or directory",
+       "ERROR: opening file " + missing +
+           ": no new file can be made in its folder: No such file or directory",
        -1, 1},
       {"/dev/full", "ERROR: writing file /dev/full", "ERROR: writing file /dev/full", 0, 2},
   };

@@ -199,7 +199,7 @@ TEST_F(TableFileReplacementTest, AFileForWhichNoNewFileCanBeMadeBesideIsLeftWhol
   const int status = AsUnprivilegedUser(dir_, [&] {
     fs::permissions(dir_, fs::perms(0555));
     const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, path_);
-    const bool told = outcome.reason.find("no new file can be made beside") != std::string::npos;
+    const bool told = outcome.reason.starts_with("no new file can be made in its folder: ");
     return told ? static_cast<int>(outcome.result) : 99;
   });
   fs::permissions(dir_, fs::perms(0755));
@@ -233,7 +233,7 @@ TEST_F(TableFileReplacementTest, AFifoIsRefusedWithoutWaiting) {
     const int status = WithinTenSeconds([&] {
       const TableFileOutcome outcome =
           WriteTableFile(*WorkedExampleCapture(), TableFileForm::Guarded, path.string());
-      const bool told = outcome.reason == fifo.string() + " is a FIFO (named pipe), not a file";
+      const bool told = outcome.reason == "a FIFO (named pipe), not a file";
       return told ? static_cast<int>(outcome.result) : 99;
     });
     EXPECT_EQ(status, static_cast<int>(TableFileResult::OpenFailed));

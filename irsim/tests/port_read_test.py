@@ -33,7 +33,7 @@ def open_like_irdump(path):
     fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
     fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
     fcntl.ioctl(fd, termios.TIOCEXCL)
-    tty.setraw(fd)
+    tty.setraw(fd, termios.TCSANOW)  # as irdump: its one flush comes last
     settings = termios.tcgetattr(fd)
     settings[4] = settings[5] = termios.B38400
     termios.tcsetattr(fd, termios.TCSANOW, settings)

@@ -54,6 +54,17 @@ TEST(SimulatorTest, KeyPressOnAnOpenPortSendsOneFrameOnceThePortHasSettled) {
   EXPECT_FALSE(simulator.Waiting());
 }
 
+TEST(SimulatorTest, AProgramThatFlushesItsInputIsSentToAtOnce) {
+  Options options = Exact(Trigger::kKeys);
+  Simulator simulator(options, {});
+  simulator.PortListening(kOpen);  // no program has the port open: nothing changes
+  simulator.PortOpened(kOpen);
+  simulator.KeyPressed('x', kOpen);
+  EXPECT_TRUE(Drain(simulator, kOpen + milliseconds(1)).empty());
+  simulator.PortListening(kOpen + milliseconds(2));
+  EXPECT_EQ(Drain(simulator, kOpen + milliseconds(2)).size(), 2u * 68);
+}
+
 TEST(SimulatorTest, FramesForAClosedPortAreLostNotHeldBack) {
   Simulator simulator(Exact(Trigger::kKeys), {});
   simulator.KeyPressed('x', seconds(1));

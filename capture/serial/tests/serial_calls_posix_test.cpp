@@ -50,7 +50,10 @@ class FakeDevice : public SerialCalls {
   }
   bool IsTerminal(int) override { return terminal; }
   int Lock(int, int) override { return locked_elsewhere ? -1 : 0; }
-  std::optional<std::string> OtherHolder(const char*) override { return other_holder; }
+  std::optional<std::string> OtherHolder(const char*) override {
+    flushes_before_holder_search = flushes;
+    return other_holder;
+  }
   int GetAttributes(int, termios& line) override {
     if (get_fails) return -1;
     line = line_;
@@ -61,7 +64,10 @@ class FakeDevice : public SerialCalls {
     line_ = take(line_, line);
     return 0;
   }
-  int Flush(int, int) override { return 0; }
+  int Flush(int, int) override {
+    ++flushes;
+    return 0;
+  }
   int ClearModemLines(int, int) override { return 0; }
   int SetExclusive(int, bool on) override {
     exclusive = on;
@@ -97,11 +103,12 @@ class FakeDevice : public SerialCalls {
 
   int opened = 0;
   int closed = 0;
+  int flushes = 0;
+  int flushes_before_holder_search = -1;
   int reads = 0;
   bool exclusive = false;
   std::vector<int> polled_device;
 
- private:
   termios line_ = [] {
     termios line{};
     line.c_cflag = CS7 | CSTOPB;
@@ -269,6 +276,23 @@ TEST_F(SerialCallsTest, ClosingLetsOtherProgramsOpenTheDeviceAgain) {
   port->ClosePort();
   EXPECT_FALSE(device_.exclusive);
   EXPECT_EQ(device_.closed, 1);
+}
+
+// The search for another holder of the device takes milliseconds: it comes
+// after the flush, so that the port listens meanwhile. A holder found gets
+// its line back as it was, and the device is not held exclusively.
+TEST_F(SerialCallsTest, TheSearchForAHolderComesOnceThePortListens) {
+  const termios before = device_.line_;
+  OpenPort();
+  EXPECT_EQ(device_.flushes_before_holder_search, 1);
+
+  FakeDevice held;
+  held.other_holder = "cat (process 12)";
+  std::unique_ptr<SerialPort> port = MakePosixSerialPort(held, std::chrono::milliseconds(0));
+  EXPECT_EQ(port->OpenPort(kSpec), 1);
+  EXPECT_FALSE(held.exclusive);
+  EXPECT_EQ(cfgetispeed(&held.line_), cfgetispeed(&before));
+  EXPECT_EQ(held.line_.c_cflag, before.c_cflag);
 }
 
 }  // namespace

@@ -225,6 +225,16 @@ TEST_F(SerialPosixTest, ADeviceInUseDoesNotOpen) {
   port_->ClosePort();
 }
 
+// Whether process `pid` has the file `path` open.
+bool HasOpen(pid_t pid, const std::filesystem::path& path) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator fds("/proc/" + std::to_string(pid) + "/fd", error), end;
+       !error && fds != end; fds.increment(error)) {
+    if (std::filesystem::read_symlink(fds->path(), error) == path) return true;
+  }
+  return false;
+}
+
 TEST_F(SerialPosixTest, ADeviceThatAnotherProgramMerelyHasOpenDoesNotOpen) {
   const pid_t cat = fork();
   if (cat == 0) {
@@ -234,11 +244,12 @@ TEST_F(SerialPosixTest, ADeviceThatAnotherProgramMerelyHasOpenDoesNotOpen) {
     _exit(1);
   }
   const std::string held_by = "cat (process " + std::to_string(cat) + ")";
+  // An open of the port while cat opens the device would keep cat out.
   const auto deadline = steady_clock::now() + std::chrono::seconds(10);
-  while (port_->OpenPort(kSpec) == 0 && steady_clock::now() < deadline) {
-    port_->ClosePort();  // cat has not opened it yet
+  while (!HasOpen(cat, pty_.slave_path()) && steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(5));
   }
+  EXPECT_EQ(port_->OpenPort(kSpec), 1);
   EXPECT_TRUE(port_->OpenFailure().ends_with("): in use by " + held_by)) << port_->OpenFailure();
   kill(cat, SIGKILL);
   waitpid(cat, nullptr, 0);
