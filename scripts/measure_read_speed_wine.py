@@ -19,9 +19,15 @@ second and as a multiple of the 3840 bytes a second that the 38400 baud line
 carries, and irdump's ratio to the plain reader. The goal: irdump takes at
 least 10 times the line rate.
 
+Then, as the Linux window is measured, each reader gets the line's own rate
+(3840 bytes a second, the bytes of 2 ms together as from a USB adapter) for
+--seconds: the processor time of the reader's process, and of it with the
+wine server and the X server, in % of one core, with irdump's ratio to the
+plain reader's.
+
 Run by hand: python3 scripts/measure_read_speed_wine.py [build dir]
 [--seconds N] [--rounds N] (the build dir defaults to ./build, configured
-with -DIRDUMP_WINDOWS_TESTS=ON; it takes about a minute).
+with -DIRDUMP_WINDOWS_TESTS=ON; it takes about two minutes).
 """
 
 import argparse
@@ -38,6 +44,8 @@ LINE_RATE = 3840  # bytes a second at 38400 baud, 10 bits a byte
 GOAL_LINE_RATES = 10.0
 SETTLE_SECONDS = 1.0
 CHUNK = b"\xff\x00" * 128  # restart values: the table never fills
+SEND_PERIOD = 0.002
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class Writer:
@@ -68,6 +76,56 @@ class Writer:
         self.thread.join()
 
 
+class LineRateWriter:
+    """Writes the line's rate of restart values, the bytes of 2 ms at a time."""
+
+    def __init__(self, micro):
+        self.micro = micro
+        self.stopping = False
+        self.thread = threading.Thread(target=self._run)
+        self.thread.start()
+
+    def _run(self):
+        start, sent = time.monotonic(), 0
+        while not self.stopping:
+            due = int((time.monotonic() - start) * LINE_RATE) // 2 * 2
+            if due > sent:
+                self.micro.send(b"\xff\x00" * ((due - sent) // 2))
+                sent = due
+            time.sleep(SEND_PERIOD)
+
+    def stop(self):
+        self.stopping = True
+        self.thread.join()
+
+
+def cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total
+
+
+def line_rate_load(session, micro, reader_pid, seconds):
+    """% of one core: the reader's process, and with the wine and X servers."""
+    from measure_idle_capture_wine import is_server, session_pids
+    servers = [p for p in session_pids(session.prefix) if is_server(p)]
+    groups = ([reader_pid], [reader_pid, session.xvfb.process.pid] + servers)
+    writer = LineRateWriter(micro)
+    try:
+        time.sleep(SETTLE_SECONDS)
+        before, start = [cpu_ticks(g) for g in groups], time.monotonic()
+        time.sleep(seconds)
+        after, wall = [cpu_ticks(g) for g in groups], time.monotonic() - start
+    finally:
+        writer.stop()
+    return [100.0 * (a - b) / CLOCK_TICKS / wall for a, b in zip(after, before)]
+
+
 def bytes_per_second(micro, seconds):
     writer = Writer(micro)
     try:
@@ -91,15 +149,17 @@ def measure_reader(session, run, exe, seconds):
     with open(os.path.join(run.workdir, "reader.log"), "w") as log:
         reader = session.start(exe, run.workdir, log, "7")
     try:
-        return bytes_per_second(run.micro, seconds)
+        return (bytes_per_second(run.micro, seconds),
+                line_rate_load(session, run.micro, reader.pid, seconds))
     finally:
         reader.kill()
         reader.wait()
 
 
-def measure_irdump(run, seconds):
+def measure_irdump(session, run, seconds):
     run.start_capture("6")
-    return bytes_per_second(run.micro, seconds)
+    return (bytes_per_second(run.micro, seconds),
+            line_rate_load(session, run.micro, run.screen.process.pid, seconds))
 
 
 def report(name, rates, reference=None):
@@ -114,6 +174,18 @@ def report(name, rates, reference=None):
     return median
 
 
+def report_load(name, loads, reference=None):
+    program = statistics.median(load[0] for load in loads)
+    servers = statistics.median(load[1] for load in loads)
+    line = "%-7s at the line rate: %5.2f %% of a core, %5.2f %% with the wine and X servers" % (
+        name, program, servers)
+    if reference is not None:
+        line += "; %.2f x and %.2f x the plain reader" % (program / reference[0],
+                                                         servers / reference[1])
+    print(line)
+    return program, servers
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=str(ROOT / "build"))
@@ -122,7 +194,8 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     sys.argv = [sys.argv[0], build]  # the test support reads the build folder from here
-    sys.path[:0] = [str(ROOT / "tests"), str(ROOT / "tests" / "support"), str(ROOT / "tests" / "wine")]
+    sys.path[:0] = [str(ROOT / "tests"), str(ROOT / "tests" / "support"), str(ROOT / "tests" / "wine"),
+                    str(ROOT / "scripts")]
     from irdump_e2e import Run
     from wine_session import WineProgram, WineSession
 
@@ -130,19 +203,21 @@ def main():
     windows = os.path.join(build, "windows")
     factory = lambda command, cwd, env: WineProgram(  # noqa: E731
         session, os.path.join(windows, "irdump.exe"), cwd, env)
-    reader_rates, irdump_rates = [], []
+    reader, irdump = [], []
     try:
         for _ in range(args.rounds):
             with Run("irdump", screen_factory=factory) as run:
-                irdump_rates.append(measure_irdump(run, args.seconds))
+                irdump.append(measure_irdump(session, run, args.seconds))
             with Run("irdump", screen_factory=lambda *_: NoScreen()) as run:
-                reader_rates.append(measure_reader(
+                reader.append(measure_reader(
                     session, run, os.path.join(windows, "port_reader_windows_probe.exe"),
                     args.seconds))
     finally:
         session.close()
-    reference = report("reader", reader_rates)
-    report("irdump", irdump_rates, reference)
+    reference = report("reader", [rate for rate, _ in reader])
+    report("irdump", [rate for rate, _ in irdump], reference)
+    reference_load = report_load("reader", [load for _, load in reader])
+    report_load("irdump", [load for _, load in irdump], reference_load)
 
 
 if __name__ == "__main__":
