@@ -36,14 +36,22 @@ size_t FrameEnd(std::span<const uint16_t> counts, std::span<const double> micros
   return end;
 }
 
+int64_t LengthOf(std::span<const uint16_t> frame) {
+  return std::accumulate(frame.begin(), frame.end(), int64_t{0});
+}
+
 // Takes the frame into the press: the first two are kept. `gap` is the
-// space before it, 0 for the first frame.
-void AddFrame(Press& press, std::span<const uint16_t> counts, uint16_t gap) {
+// space before it and `previous` the frame before that, empty for the first.
+void AddFrame(Press& press, std::span<const uint16_t> counts, uint16_t gap,
+              std::span<const uint16_t> previous) {
   std::vector<uint16_t> frame(counts.begin(), counts.end());
   if (!frame.empty() && IsSpace(frame.size() - 1)) frame.pop_back();
   if (frame.empty()) return;
   if (press.frames > 0) {
-    const int64_t span = std::accumulate(frame.begin(), frame.end(), int64_t{gap});
+    // From the end of one frame to the end of the next, and from the start of
+    // one to the start of the next: the later frame may be the shorter one
+    // (NEC's repeat frame), while the frames after it keep the period.
+    const int64_t span = gap + std::max(LengthOf(frame), LengthOf(previous));
     press.longest_repeat_span = static_cast<uint16_t>(
         std::max<int64_t>(press.longest_repeat_span, std::min<int64_t>(span, UINT16_MAX)));
   }
@@ -64,9 +72,12 @@ Press SplitPress(std::span<const uint16_t> counts) {
   for (const uint16_t count : durations) micros.push_back(MicrosecondsOfCount(count));
   Press press;
   uint16_t gap = 0;
+  std::span<const uint16_t> previous;
   for (size_t at = 0; at < durations.size();) {
     const size_t end = FrameEnd(durations, micros, at);
-    AddFrame(press, durations.subspan(at, end - at), gap);
+    const std::span<const uint16_t> frame = durations.subspan(at, end - at);
+    AddFrame(press, frame, gap, previous);
+    previous = frame;
     if (end < durations.size()) gap = durations[end];
     at = end + 1;
   }

@@ -20,7 +20,9 @@ struct Press {
   std::vector<uint16_t> repeat;  // empty when only one frame came
   uint16_t gap = 0;              // the space between the two; 0 without a repeat
   // The longest time from the end of one of its frames to the end of the
-  // next, in counts (at most 65535); 0 when only one frame came.
+  // next, or from the start of one to the start of the next, in counts (at
+  // most 65535): how long a held key may take to send its next frame. 0 when
+  // only one frame came.
   uint16_t longest_repeat_span = 0;
   int frames = 0;  // how many frames the transmission held
 };

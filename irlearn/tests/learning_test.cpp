@@ -39,9 +39,8 @@ TEST(LearnTest, NecRemoteLearnsEachKeyWithItsRepeatFrame) {
     EXPECT_EQ(key.disagreement, "");
   }
   EXPECT_EQ(remote.keys[3].recognition.protocol, "NEC");
-  // The test's pause and the second press's repeat frame (283, 68 and 20
-  // counts), a quarter more.
-  EXPECT_EQ(remote.repeat_gap, (1250 + 283 + 68 + 20) * 5 / 4);
+  // The period of the test's presses, a quarter more.
+  EXPECT_EQ(remote.repeat_gap, 3375 * 5 / 4);
 }
 
 TEST(LearnTest, FrameSentAgainIsNoRepeatFrameOfItsOwn) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "support/received_presses.h"
 
 namespace irlearn {
@@ -45,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
                   3,
                   3000 + 280 + 70 + 18},
         // A space of 187 counts is still inside the frame, 188 ends it.
-        SplitCase{"GapEdge", {0xFFF0, 20, 187, 20, 188, 30}, {20, 187, 20}, {30}, 2, 188 + 30},
+        SplitCase{"GapEdge", {0xFFF0, 20, 187, 20, 188, 30}, {20, 187, 20}, {30}, 2, 227 + 188},
+        // Held only long enough for one short repeat frame: from the start of
+        // the frame to the start of the repeat, as the repeats would follow.
+        SplitCase{"ShortRepeatOnce",
+                  {0xFFF0, 280, 140, 18, 1200, 280, 70, 18},
+                  {280, 140, 18},
+                  {280, 70, 18},
+                  2,
+                  280 + 140 + 18 + 1200},
         SplitCase{"TrailingPauseDropped", {30, 30, 30, 4000}, {30, 30, 30}, {}, 1, 0},
         SplitCase{"SpaceBeforeTheFirstMark", {0xFFF0, 30, 500}, {30}, {}, 1, 0},
         // The next restart value is the next press's.
@@ -63,7 +73,9 @@ TEST(SplitPressTest, NecKeyHeldGivesTheFrameAndTheShortRepeat) {
   EXPECT_EQ(press.frame.size(), 67u);
   EXPECT_EQ(press.repeat.size(), 3u);
   EXPECT_EQ(press.frames, 3);
-  EXPECT_EQ(press.gap, 1250);
+  // The pause after the frame fills the period of 108 ms.
+  EXPECT_EQ(press.gap + std::accumulate(press.frame.begin(), press.frame.end(), 0), 3375);
+  EXPECT_EQ(press.longest_repeat_span, 3375);
 }
 
 }  // namespace

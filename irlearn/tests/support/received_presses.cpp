@@ -14,8 +14,15 @@ using remotes::Protocol;
 
 namespace {
 
-// A pause between two frames, longer than a frame gap.
-constexpr uint16_t kPauseCounts = 1250;
+// From the start of one frame to the start of the next while a key is held:
+// NEC's 108 ms.
+constexpr uint16_t kPeriodCounts = 3375;
+
+uint16_t LengthOf(const std::vector<uint16_t>& frame) {
+  uint16_t length = 0;
+  for (const uint16_t count : frame) length = static_cast<uint16_t>(length + count);
+  return length;
+}
 
 }  // namespace
 
@@ -36,7 +43,7 @@ std::vector<uint16_t> Transmission(const Frame& frame, int repeats, int skew) {
   const bool nec = frame.protocol == Protocol::kNec || frame.protocol == Protocol::kNecExtended;
   const std::vector<uint16_t> repeat = nec ? CountsOf(EncodeNecRepeat(), skew) : first;
   for (int i = 0; i < repeats; ++i) {
-    counts.push_back(kPauseCounts);
+    counts.push_back(kPeriodCounts - LengthOf(i == 0 ? first : repeat));
     counts.insert(counts.end(), repeat.begin(), repeat.end());
   }
   return counts;

@@ -14,7 +14,7 @@ std::vector<uint16_t> CountsOf(const std::vector<remotes::Nanos>& durations, int
 
 // One transmission as the board sends it for a key pressed and held: the
 // restart value, the frame, then `repeats` repeat frames (NEC's short one,
-// the frame again for the others), each after the coding's pause.
+// the frame again for the others), one every 108 ms.
 std::vector<uint16_t> Transmission(const remotes::Frame& frame, int repeats = 0, int skew = 1);
 
 Press PressOf(const remotes::Frame& frame, int repeats = 0, int skew = 1);
