@@ -9,12 +9,10 @@
 
 #include "formats/capped_file.h"
 #include "formats/capture_reader.h"
+#include "irsim/board/board_line.h"
 #include "irsim/options.h"
 #include "irsim/run.h"
 #include "protocol/port_device.h"
-#ifdef IRSIM_WITH_BOARD
-#include "firmware/simboard/simulated_board.h"
-#endif
 
 namespace {
 
@@ -33,40 +31,6 @@ formats::ReadResult LoadReplay(const Options& options) {
   }
   return formats::ReadCapture(file.text, options.replay_file, options.format, options.signal);
 }
-
-#ifdef IRSIM_WITH_BOARD
-// The firmware's HEX file: beside irsim in the build tree, or where
-// installing puts it.
-std::filesystem::path BoardHex(const std::string& target) {
-  const std::filesystem::path program =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  const std::string name = "measure-" + target + ".hex";
-  const std::filesystem::path built = program / "firmware" / name;
-  if (std::filesystem::exists(built)) return built;
-  return program.parent_path() / "share" / "irdump" / "firmware" / name;
-}
-
-// The line through the measuring firmware in simavr, or an error.
-Simulator::Line BoardLine(const std::string& target_name, std::string& error) {
-  const std::optional<BoardTarget> target = FindBoardTarget(target_name);
-  if (!target) {
-    error = "--board wants " + BoardTargetNames() + ", not " + target_name;
-    return nullptr;
-  }
-  std::shared_ptr<SimulatedBoard> board =
-      SimulatedBoard::Load(*target, BoardHex(target_name), error);
-  if (!board) return nullptr;
-  std::printf(
-      "irsim: the measuring firmware for the %s runs in simavr and sends what it measures\n",
-      target_name.c_str());
-  return [board](std::span<const uint16_t> counts) { return MeasureCounts(*board, counts); };
-}
-#else
-Simulator::Line BoardLine(const std::string&, std::string& error) {
-  error = "--board needs an irsim built with libsimavr (Debian's libsimavr-dev)";
-  return nullptr;
-}
-#endif
 
 }  // namespace
 
