@@ -68,6 +68,7 @@ SETTLE_SECONDS = 1.0
 DEADLINE_SECONDS = 15.0
 
 GOALS = {
+    "terminal line-rate ratio to cat": 1.5,
     "idle wake-ups/s": 2.0,
     "idle cpu %": 0.1,
     "latency ms": 10.0,
@@ -454,6 +455,9 @@ def report(screen, results):
     if "X server" in flood:
         line += "; X server cpu %.2f %%" % flood["X server"]["cpu %"]
     print(line)
+    if screen == "terminal" and ref["cpu %"] > 0:
+        print("             ratio to cat %.2f (goal at most %.1f)"
+              % (me["cpu %"] / ref["cpu %"], GOALS["terminal line-rate ratio to cat"]))
     if "longest frame gap ms" in results:
         print("             longest pause between two frames while dots arrive: %.2f ms"
               % results["longest frame gap ms"])

@@ -153,7 +153,7 @@ class TerminalPresenter final : public Presenter {
     }
     screen_.Present([this](const ScreenPicture& picture) { copy_.Take(picture); });
     std::string out = StatusTitle(repaint);
-    out += renderer_.Frame(copy_.Cells(), copy_.CursorRow(), copy_.CursorColumn());
+    out += renderer_.Frame(copy_);
     // The beep is the terminal's bell, rung here so that the program never waits for it.
     out.append(static_cast<size_t>(beeps_.exchange(0)), '\a');
     WriteToTerminal(out);

@@ -55,6 +55,16 @@ void TerminalRenderer::Resize(int rows, int columns) {
 
 std::string TerminalRenderer::Frame(std::span<const Cell> cells, int cursor_row,
                                     int cursor_column) {
+  return Frame(cells, cursor_row, cursor_column, [](int) { return true; });
+}
+
+std::string TerminalRenderer::Frame(const ScreenCopy& copy) {
+  return Frame(copy.Cells(), copy.CursorRow(), copy.CursorColumn(),
+               [&copy](int row) { return copy.Changed(row); });
+}
+
+std::string TerminalRenderer::Frame(std::span<const Cell> cells, int cursor_row, int cursor_column,
+                                    const std::function<bool(int row)>& may_differ) {
   std::string out;
   const bool repaint = repaint_;
   if (repaint) {
@@ -63,6 +73,7 @@ std::string TerminalRenderer::Frame(std::span<const Cell> cells, int cursor_row,
   const int visible_rows = std::min(rows_, ScreenState::kRows);
   const int visible_columns = std::min(columns_, ScreenState::kColumns);
   for (int row = 0; row < visible_rows; ++row) {
+    if (!repaint && !may_differ(row)) continue;
     for (int column = 0; column < visible_columns; ++column) {
       const size_t index = static_cast<size_t>(row * ScreenState::kColumns + column);
       const Cell cell = Shown(cells[index]);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "screen/screen_copy.h"
 #include "screen/screen_state.h"
 
 namespace presenter {
@@ -23,8 +25,13 @@ class TerminalRenderer {
   // (row by row, screen::ScreenState's grid) with its cursor on the given cell; empty
   // when the terminal already shows all of it.
   std::string Frame(std::span<const screen::Cell> cells, int cursor_row, int cursor_column);
+  // The same for a presenter's copy of the screen, taken after every frame:
+  // only the rows that changed before its last Take are looked at.
+  std::string Frame(const screen::ScreenCopy& copy);
 
  private:
+  std::string Frame(std::span<const screen::Cell> cells, int cursor_row, int cursor_column,
+                    const std::function<bool(int row)>& may_differ);
   void Repaint(std::string& out);
   void PaintCell(std::string& out, int row, int column, const screen::Cell& cell);
   void MoveCursor(std::string& out, int row, int column);

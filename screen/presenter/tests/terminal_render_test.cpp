@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/screen_copy.h"
+#include "screen/tests/support/text_screen_inspector.h"
+#include "screen/text_screen.h"
 
 namespace {
 
@@ -266,6 +269,38 @@ TEST(TitleSequence, SetsTheTitleAndCannotBeEndedEarlyByItsText) {
   EXPECT_EQ(TitleSequence("irdump: /home/m\xc3\xa9/IR_Dump.asm written"),
             "\x1b]2;irdump: /home/m\xc3\xa9/IR_Dump.asm written\a");
   EXPECT_EQ(TitleSequence("a\ab\x1b]2;c\nd\x7f"), "\x1b]2;a?b?]2;c?d?\a");
+}
+
+// The presenter renders from its copy of the screen, looking only at the
+// rows the screen marked: prints, scrolls and clears must all reach the
+// terminal.
+TEST(TerminalRendererTest, FramesOfAScreenCopyKeepTheTerminalInStep) {
+  std::mt19937 random(100);
+  TextScreen screen;
+  ScreenCopy copy;
+  TerminalRenderer renderer(kRows, kColumns);
+  FakeTerminal terminal(kRows, kColumns);
+  for (int frame = 0; frame < 80; ++frame) {
+    if (frame % 30 == 29) screen.ClearScreen();
+    for (int print = static_cast<int>(random() % 6); print > 0; --print) {
+      screen.SetForeground(static_cast<int32_t>(random() % 16));
+      std::string text(random() % 150, 'x');
+      for (char& c : text) c = random() % 20 == 0 ? '\n' : static_cast<char>('a' + random() % 26);
+      screen.PrintText(text);
+    }
+    screen.Present([&copy](const ScreenPicture& picture) { copy.Take(picture); });
+    terminal.Apply(renderer.Frame(copy));
+    std::vector<Cell> cells;
+    int cursor_row = 0;
+    int cursor_column = 0;
+    TextScreenInspector::Inspect(screen, [&](const ScreenState& state) {
+      cells.assign(state.Cells().begin(), state.Cells().end());
+      cursor_row = state.cursor_row;
+      cursor_column = state.cursor_column;
+    });
+    ExpectShows(terminal, kRows, kColumns, cells, cursor_row, cursor_column);
+    if (testing::Test::HasFailure()) return;
+  }
 }
 
 }  // namespace
