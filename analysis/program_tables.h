@@ -22,7 +22,6 @@ struct ProgramTables {
   uint8_t TokenCount = 0;  // counts modulo 256
   std::array<uint8_t, kPulseTableSize> TokenIndexTable{};
   int32_t Tolerance = 0;
-  int32_t PortNumber = 0;
   int32_t ConsumedCount = 0;
   int32_t RestCount = 0;
 };

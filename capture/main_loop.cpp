@@ -79,7 +79,7 @@ class MainLoop {
 
  private:
   void AskForSettings() {
-    tables_.PortNumber = ReadNumber(screen_, kPortPrompt);
+    port_number_ = ReadNumber(screen_, kPortPrompt);
     if (variant_.fixed_tolerance) return;
     for (;;) {
       tables_.Tolerance = ReadNumber(screen_, kTolerancePrompt);
@@ -94,7 +94,7 @@ class MainLoop {
     tables_.PulseCount = 0;
     tables_.ConsumedCount = 0;
     tables_.TokenCount = 0;
-    const std::string port_spec = PortName(tables_.PortNumber) + std::string(kCapturePortSettings);
+    const std::string port_spec = PortName(port_number_) + std::string(kCapturePortSettings);
     if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
       Report(port_.OpenFailure());
@@ -159,6 +159,9 @@ class MainLoop {
   // A failed read leaves the byte as it was.
   uint8_t high_byte_ = 0;
   uint8_t low_byte_ = 0;
+  // The number typed at the first prompt; it names the port "COM" and the
+  // number for every capture until an open fails.
+  int32_t port_number_ = 0;
 };
 
 }  // namespace

@@ -130,7 +130,6 @@ TEST_F(MainLoopTest, IrdumpAsksForPortAndToleranceThenCaptures) {
   // The prompts are cleared away before the capture.
   EXPECT_EQ(Rows(screen_, 0, 2), (std::vector<std::string>{kCaptureHint, ""}));
   EXPECT_EQ(port_.OpenedSpecs(), std::vector<std::string>{"COM3" + kSettings});
-  EXPECT_EQ(tables_.PortNumber, 3);
   EXPECT_EQ(tables_.Tolerance, 6);
   // Escape closes the port; nothing is analysed or written.
   EXPECT_FALSE(port_.IsOpen());
