@@ -69,10 +69,13 @@ std::string TerminalRenderer::Frame(std::span<const Cell> cells, int cursor_row,
   const bool repaint = repaint_;
   if (repaint) {
     Repaint(out);
+    if (TooSmall()) PaintNotice(out);
   }
   const int visible_rows = std::min(rows_, ScreenState::kRows);
   const int visible_columns = std::min(columns_, ScreenState::kColumns);
+  const int notice_row = TooSmall() ? NoticeRow() : -1;
   for (int row = 0; row < visible_rows; ++row) {
+    if (row == notice_row) continue;  // the notice stands there until the size changes
     if (!repaint && !may_differ(row)) continue;
     for (int column = 0; column < visible_columns; ++column) {
       const size_t index = static_cast<size_t>(row * ScreenState::kColumns + column);
@@ -97,6 +100,25 @@ void TerminalRenderer::Repaint(std::string& out) {
   cursor_row_ = -1;
   cursor_column_ = -1;
   cursor_visibility_ = Visibility::kUnknown;
+}
+
+bool TerminalRenderer::TooSmall() const {
+  return rows_ < ScreenState::kRows || columns_ < ScreenState::kColumns;
+}
+
+int TerminalRenderer::NoticeRow() const {
+  return rows_ > ScreenState::kRows ? ScreenState::kRows : rows_ - 1;
+}
+
+// Black on grey over the whole width, so that it stands apart from the screen.
+void TerminalRenderer::PaintNotice(std::string& out) {
+  std::string notice = SmallTerminalNotice(rows_, columns_);
+  notice.resize(static_cast<size_t>(columns_), ' ');
+  MoveCursor(out, NoticeRow(), 0);
+  out += "\x1b[0;30;47m" + notice;
+  foreground_ = -1;
+  background_ = -1;
+  cursor_column_ = -1;  // in the last column the cursor stays or wraps
 }
 
 void TerminalRenderer::PaintCell(std::string& out, int row, int column, const Cell& cell) {
@@ -139,6 +161,12 @@ void TerminalRenderer::PlaceCursor(std::string& out, int row, int column) {
     out += "\x1b[?25h";
     cursor_visibility_ = Visibility::kShown;
   }
+}
+
+std::string SmallTerminalNotice(int rows, int columns) {
+  return "The screen needs " + std::to_string(ScreenState::kColumns) + " x " +
+         std::to_string(ScreenState::kRows) + " characters, this terminal has " +
+         std::to_string(columns) + " x " + std::to_string(rows) + ": make it larger.";
 }
 
 std::string TitleSequence(std::string_view title) {

@@ -14,7 +14,9 @@ namespace presenter {
 // The terminal's side of the text screen: what the terminal shows now (a
 // front buffer of cells, its cursor and its colours), so that each frame
 // writes only the cells that changed. A terminal smaller than the grid shows
-// the rows and columns that fit.
+// the rows and columns that fit, and in one row (the first below the grid
+// where there is one, else its last) how large it is and how large it must
+// be.
 class TerminalRenderer {
  public:
   TerminalRenderer(int rows, int columns);
@@ -33,6 +35,9 @@ class TerminalRenderer {
   std::string Frame(std::span<const screen::Cell> cells, int cursor_row, int cursor_column,
                     const std::function<bool(int row)>& may_differ);
   void Repaint(std::string& out);
+  bool TooSmall() const;
+  int NoticeRow() const;
+  void PaintNotice(std::string& out);
   void PaintCell(std::string& out, int row, int column, const screen::Cell& cell);
   void MoveCursor(std::string& out, int row, int column);
   void PlaceCursor(std::string& out, int row, int column);
@@ -54,6 +59,10 @@ class TerminalRenderer {
 // terminal's ANSI order (1 red, 4 blue), 8 to 15 as the bright colours.
 int SgrForeground(int colour);
 int SgrBackground(int colour);
+
+// "The screen needs 100 x 37 characters, this terminal has 80 x 24: make it
+// larger."
+std::string SmallTerminalNotice(int rows, int columns);
 
 // The sequence that makes `title` the terminal's title, its control bytes
 // (which would end the sequence or start another) shown as '?'.

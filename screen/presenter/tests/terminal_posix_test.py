@@ -247,12 +247,15 @@ def check_line_editor(tmux, run):
 def check_resize(tmux, run):
     tmux.run("resize-window", "-t", "probe", "-x", "80", "-y", "24")
     wait_until(lambda: tmux.display("#{pane_height}") == "24", what="the small pane", show=run.show)
-    # Twenty keys print rows 7 to 26: the last three lie below the small pane.
+    # Twenty keys print rows 7 to 26: the last three lie below the small pane,
+    # whose own last row says how small it is.
     letters = "cdefghijklmnoprstuvw"
     run.press([(letter, ord(letter)) for letter in letters])
-    wait_until(lambda: tmux.row(23) == "Taste %d" % ord(letters[16]),
-               what="the bottom row of the small pane", show=run.show)
+    wait_until(lambda: tmux.row(22) == "Taste %d" % ord(letters[15]),
+               what="the last screen row of the small pane", show=run.show)
     expect("row 3 clipped", tmux.row(3), ROW_WRAPPED[:80])
+    expect("the small pane's notice", tmux.row(23),
+           "The screen needs 100 x 37 characters, this terminal has 80 x 24: make it larger.")
     # Grown back, the pane shows what it could not show before only once
     # the program has repainted.
     tmux.run("resize-window", "-t", "probe", "-x", "100", "-y", "37")

@@ -134,9 +134,27 @@ Cell& CellOf(std::vector<Cell>& cells, int row, int column) {
 
 // The terminal shows every cell of the grid that fits, in the colours taken
 // modulo 16, and its cursor on the model's cursor when that cell fits.
+// A terminal smaller than the grid shows the notice of its size in the row
+// below the grid, or in its last row.
+int NoticeRowOf(int rows, int columns) {
+  if (rows >= kRows && columns >= kColumns) return -1;
+  return rows > kRows ? kRows : rows - 1;
+}
+
 void ExpectShows(const FakeTerminal& terminal, int rows, int columns,
                  const std::vector<Cell>& cells, int cursor_row, int cursor_column) {
+  const int notice_row = NoticeRowOf(rows, columns);
+  if (notice_row >= 0) {
+    const std::string notice = SmallTerminalNotice(rows, columns);
+    for (int column = 0; column < columns; ++column) {
+      const size_t at = static_cast<size_t>(column);
+      ASSERT_EQ(terminal.At(notice_row, column).glyph,
+                static_cast<char32_t>(at < notice.size() ? notice[at] : ' '))
+          << "notice, " << column;
+    }
+  }
   for (int row = 0; row < std::min(rows, kRows); ++row) {
+    if (row == notice_row) continue;
     for (int column = 0; column < std::min(columns, kColumns); ++column) {
       const Cell& cell = cells[static_cast<size_t>(row * kColumns + column)];
       const FakeTerminal::Shown& shown = terminal.At(row, column);
@@ -262,6 +280,29 @@ TEST(TerminalRendererTest, RandomFramesKeepTheTerminalInStep) {
       ExpectShows(terminal, size.rows, size.columns, cells, cursor_row, cursor_column);
       if (testing::Test::HasFailure()) return;
     }
+  }
+}
+
+TEST(TerminalRendererTest, ASmallTerminalSaysHowLargeItIsAndMustBe) {
+  EXPECT_EQ(SmallTerminalNotice(24, 80),
+            "The screen needs 100 x 37 characters, this terminal has 80 x 24: make it larger.");
+  std::vector<Cell> cells = BlankCells();
+  CellOf(cells, 36, 0) = {'L', 15, 0};
+  const struct {
+    int rows, columns, notice_row;
+  } kSizes[] = {{24, 80, 23}, {50, 80, 37}, {37, 99, 36}};
+  for (const auto& size : kSizes) {
+    TerminalRenderer renderer(size.rows, size.columns);
+    FakeTerminal terminal(size.rows, size.columns);
+    terminal.Apply(renderer.Frame(cells, 0, 0));
+    EXPECT_EQ(NoticeRowOf(size.rows, size.columns), size.notice_row);
+    ExpectShows(terminal, size.rows, size.columns, cells, 0, 0);
+    // Large enough again: the whole grid, its last row included.
+    renderer.Resize(kRows, kColumns);
+    FakeTerminal fitting(kRows, kColumns);
+    fitting.Apply(renderer.Frame(cells, 0, 0));
+    ExpectShows(fitting, kRows, kColumns, cells, 0, 0);
+    EXPECT_EQ(fitting.At(36, 0).glyph, U'L');
   }
 }
 

@@ -1,12 +1,13 @@
 """On the terminal screen the terminal's title is irdump's status line: the
 port it opened, the file each capture wrote with its coding, why a port did
-not open; the shell's title comes back when irdump ends."""
+not open; the shell's title comes back when irdump ends. A terminal too small
+for the screen says so, and the screen comes back whole when it grows."""
 
 import os
 import signal
 import unittest
 
-from irdump_e2e import Run, TmuxScreen, raw_counts_for_stored
+from irdump_e2e import PORT_PROMPT, Run, TmuxScreen, raw_counts_for_stored
 from irdump_testing import wait_until
 
 SHELL_TITLE = "the shell's title"
@@ -18,6 +19,9 @@ class TitledTmuxScreen(TmuxScreen):
     def __init__(self, command, cwd, env):
         super().__init__(["printf", "'\\033]2;%s\\007'" % SHELL_TITLE.replace("'", "'\\''"),
                           ";", *command], cwd, env)
+
+    def resize(self, columns, rows):
+        self._tmux("resize-window", "-t", "0", "-x", str(columns), "-y", str(rows))
 
     def title(self):
         return self._tmux("display", "-p", "-t", "0", "#{pane_title}").rstrip("\n")
@@ -80,6 +84,21 @@ class TerminalTitle(unittest.TestCase):
             os.kill(run.screen.program_pid(), signal.SIGINT)
             self.assertEqual(run.screen.exit_code(), 130)
             self.wait_for_title(run, lambda t: t == SHELL_TITLE, "the shell's title back")
+
+
+class SmallTerminal(unittest.TestCase):
+    def test_it_says_how_large_it_must_be_and_the_screen_comes_back_when_it_grows(self):
+        notice = ("The screen needs 100 x 37 characters, this terminal has 80 x 24: "
+                  "make it larger.")
+        with Run("irdump", screen_factory=TitledTmuxScreen) as run:
+            run.screen.wait_for(PORT_PROMPT)
+            run.screen.resize(80, 24)
+            wait_until(lambda: run.screen.rows()[23] == notice, what="the notice",
+                       show=lambda: "\n".join(run.screen.rows()[:24]))
+            self.assertEqual(run.screen.rows()[0], PORT_PROMPT.rstrip())
+            run.screen.resize(100, 37)
+            wait_until(lambda: notice not in run.screen.text(), what="the notice to go")
+            self.assertEqual(run.screen.rows()[0], PORT_PROMPT.rstrip())
 
 
 if __name__ == "__main__":
