@@ -203,8 +203,10 @@ void ShareTimerTemp(SimAvr& sim) {
   low = {&sim, ReadCaptureLow};
   high = {&sim, ReadCaptureHigh};
   for (const avr_timer_comp_t& comp : timer->comp) {
+    // A compare unit the model lacks has no register: nothing to look up.
+    if (!comp.r_ocrh) continue;
     auto& write = sim.avr->io[AVR_DATA_TO_IO(comp.r_ocrh)].w;
-    if (comp.r_ocrh && !write.c) write = {&sim, WriteHighByte};
+    if (!write.c) write = {&sim, WriteHighByte};
   }
 }
 
