@@ -57,6 +57,25 @@ uint8_t SharedLength(const TokenFrame& before, const TokenFrame& frame) {
   return static_cast<uint8_t>(differs - frame.begin());
 }
 
+// The token of every mark of a frame's own part (from position `shared` on,
+// marks at even positions), or kNoUniformMark when they differ or there is
+// none.
+uint8_t UniformMark(const TokenFrame& own, uint8_t shared) {
+  uint8_t mark = kNoUniformMark;
+  for (size_t i = shared % 2; i < own.size(); i += 2) {
+    if (mark != kNoUniformMark && own[i] != mark) return kNoUniformMark;
+    mark = own[i];
+  }
+  return mark;
+}
+
+// The spaces alone of a frame's own part.
+TokenFrame SpacesOf(const TokenFrame& own, uint8_t shared) {
+  TokenFrame spaces;
+  for (size_t i = 1 - shared % 2; i < own.size(); i += 2) spaces.push_back(own[i]);
+  return spaces;
+}
+
 }  // namespace
 
 KeyTables BuildKeyTables(const LearnedRemote& remote) {
@@ -88,7 +107,10 @@ KeyTables BuildKeyTables(const LearnedRemote& remote) {
     std::vector<uint8_t> bytes{static_cast<uint8_t>(key.frame.size()),
                                static_cast<uint8_t>(key.alternate.size()), repeat_number,
                                mask_number, shared};
-    AppendPacked(TokenFrame(key.frame.begin() + shared, key.frame.end()), bytes);
+    const TokenFrame own(key.frame.begin() + shared, key.frame.end());
+    const uint8_t marks = UniformMark(own, shared);
+    bytes.push_back(marks);
+    AppendPacked(marks == kNoUniformMark ? own : SpacesOf(own, shared), bytes);
     AppendPacked(key.alternate, bytes);
     tables.keys.push_back(
         EvenRecord(std::move(bytes), std::to_string(index) + " " + KeySymbol(key.name)));

@@ -109,8 +109,10 @@ std::string KeysIncludeText(const LearnedRemote& remote, std::string_view writer
   }
   text +=
       "; Each key: frame length, alternate frame length, repeat frame number, ignore\n"
-      "; mask number, tokens its frame begins with as the key before does; then the\n"
-      "; rest of its frame and its alternate frame, two token indices a byte.\n";
+      "; mask number, tokens its frame begins with as the key before does, the token of\n"
+      "; every later mark (0xFF: stored with the spaces); then the rest of its frame\n"
+      "; (its spaces alone, when the marks have one token) and its alternate frame,\n"
+      "; two token indices a byte.\n";
   AppendAsmTable(text, "IR_Key_Table", tables.keys);
   text += "; Each repeat frame: its length, then its token indices, two a byte.\n";
   AppendAsmTable(text, "IR_Repeat_Table", tables.repeats);
@@ -142,8 +144,10 @@ std::string KeysHeaderText(const LearnedRemote& remote, std::string_view writer)
   text +=
       "};\n"
       "/* Each key: frame length, alternate frame length, repeat frame number, ignore\n"
-      " * mask number, tokens its frame begins with as the key before does; then the\n"
-      " * rest of its frame and its alternate frame, two token indices a byte. */\n";
+      " * mask number, tokens its frame begins with as the key before does, the token of\n"
+      " * every later mark (0xFF: stored with the spaces); then the rest of its frame\n"
+      " * (its spaces alone, when the marks have one token) and its alternate frame,\n"
+      " * two token indices a byte. */\n";
   AppendCTable(text, "ir_key_table", tables.keys);
   text += "/* Each repeat frame: its length, then its token indices, two a byte. */\n";
   AppendCTable(text, "ir_repeat_table", tables.repeats);

@@ -13,6 +13,8 @@
 namespace keys {
 
 inline constexpr int kFormatVersion = 1;
+// A key record's mark byte when its marks are stored with its spaces.
+inline constexpr uint8_t kNoUniformMark = 0xFF;
 inline constexpr std::string_view kIncludeFileName = "IR_Keys.inc";
 inline constexpr std::string_view kHeaderFileName = "ir_keys.h";
 

@@ -37,6 +37,7 @@
 #define NO_TOKEN 0xFF
 #define NO_FRAME 0xFF
 #define NO_KEY 0xFF
+#define NO_MARK 0xFF /* a key's marks stored with its spaces */
 /* Alive bits: two frames per key (its frame and its alternate), then one per
  * repeat frame, of which there are at most as many as keys. */
 #define ALIVE_BYTES ((3 * IR_KEY_COUNT + 7) / 8)
@@ -153,23 +154,27 @@ typedef struct {
   uint8_t is_mark;
 } walk_state;
 
-/* Whether the frame of `length` whose packed tokens from position `shared`
- * on start at `tokens` keeps alive; positions before `shared` share the
- * fate of the key before's frame. The record's mask and repeat frame
- * numbers are read only when needed. */
+/* Whether the frame of `length` keeps alive: positions before `shared`
+ * share the fate of the key before's frame; from there on its packed tokens
+ * start at `tokens`, its spaces alone when all its marks are token `marks`.
+ * The record's mask and repeat frame numbers are read only when needed. */
 static inline __attribute__((always_inline)) uint8_t match_frame(
     walk_state* walk, const uint8_t* record, const uint8_t* tokens, uint8_t length,
-    uint8_t shared, uint8_t previous_keep) {
+    uint8_t shared, uint8_t marks, uint8_t previous_keep) {
   uint8_t keep = 0;
   if (*walk->byte & walk->bit) {
     const uint8_t at = walk->at;
     if (at < shared) {
       keep = previous_keep;
     } else if (at < length) {
-      const uint8_t offset = at - shared;
-      const uint8_t pair = pgm_read_byte(tokens + offset / 2);
-      keep = (offset & 1 ? pair & 0x0F : pair >> 4) == walk->token ||
-             (record && is_ignored(pgm_read_byte(record + 3), at));
+      uint8_t offset = at - shared;
+      uint8_t expected = marks;
+      if (marks == NO_MARK || (at & 1)) {
+        if (marks != NO_MARK) offset /= 2;
+        const uint8_t pair = pgm_read_byte(tokens + offset / 2);
+        expected = offset & 1 ? pair & 0x0F : pair >> 4;
+      }
+      keep = expected == walk->token || (record && is_ignored(pgm_read_byte(record + 3), at));
     }
     if (!keep) {
       *walk->byte &= (uint8_t)~walk->bit;
@@ -204,15 +209,17 @@ static void match(uint8_t is_mark, uint8_t token) {
   for (uint8_t length; (length = pgm_read_byte(record)) != 0;) {
     const uint8_t alternate_length = pgm_read_byte(record + 1);
     const uint8_t shared = pgm_read_byte(record + 4);
-    const uint8_t* tokens = record + 5;
-    previous_keep = match_frame(&walk, record, tokens, length, shared, previous_keep);
-    const uint8_t own_bytes = (length - shared + 1) / 2;
-    match_frame(&walk, record, tokens + own_bytes, alternate_length, 0, 0);
-    record = even(record, 5 + own_bytes + (alternate_length + 1) / 2);
+    const uint8_t marks = pgm_read_byte(record + 5);
+    const uint8_t* tokens = record + 6;
+    previous_keep = match_frame(&walk, record, tokens, length, shared, marks, previous_keep);
+    const uint8_t own = length - shared;
+    const uint8_t own_bytes = ((marks == NO_MARK ? own : own / 2) + 1) / 2;
+    match_frame(&walk, record, tokens + own_bytes, alternate_length, 0, NO_MARK, 0);
+    record = even(record, 6 + own_bytes + (alternate_length + 1) / 2);
   }
   record = ir_repeat_table;
   for (uint8_t length; (length = pgm_read_byte(record)) != 0;) {
-    match_frame(&walk, 0, record + 1, length, 0, 0);
+    match_frame(&walk, 0, record + 1, length, 0, NO_MARK, 0);
     record = even(record, 1 + (length + 1) / 2);
   }
 }

@@ -23,10 +23,10 @@ LearnedRemote SmallRemote() {
 TEST(KeyTables, PackTwoIndicesAByteAndShareRepeatFrames) {
   const KeyTables tables = BuildKeyTables(SmallRemote());
   ASSERT_EQ(tables.keys.size(), 3u);
-  EXPECT_EQ(tables.keys[0].bytes, (std::vector<uint8_t>{5, 0, 1, 0, 0, 0x32, 0x01, 0x00}));
+  EXPECT_EQ(tables.keys[0].bytes, (std::vector<uint8_t>{5, 0, 1, 0, 0, 0xFF, 0x32, 0x01, 0x00, 0}));
   EXPECT_EQ(tables.keys[0].comment, "0 POWER");
   EXPECT_EQ(tables.keys[1].bytes,
-            (std::vector<uint8_t>{7, 3, 1, 1, 0, 0x32, 0x00, 0x01, 0x00, 0x32, 0x10, 0}));
+            (std::vector<uint8_t>{7, 3, 1, 1, 0, 0xFF, 0x32, 0x00, 0x01, 0x00, 0x32, 0x10}));
   EXPECT_EQ(tables.keys[2].bytes, (std::vector<uint8_t>{0, 0}));
   ASSERT_EQ(tables.repeats.size(), 2u);
   EXPECT_EQ(tables.repeats[0].bytes, (std::vector<uint8_t>{3, 0x31, 0x00, 0}));
@@ -34,18 +34,23 @@ TEST(KeyTables, PackTwoIndicesAByteAndShareRepeatFrames) {
   EXPECT_EQ(tables.masks[0].bytes, (std::vector<uint8_t>{1, 0x10}));
 }
 
-TEST(KeyTables, KeysOfTheSameMaskStoreOnlyWhereTheyDifferFromTheKeyBefore) {
+TEST(KeyTables, KeysStoreWhatFollowsTheirSharedBeginningAndMarksOfOneTokenOnce) {
   LearnedRemote remote = SmallRemote();
-  remote.keys = {{"A", {3, 2, 0, 1, 0}, {}, {}, {}},
-                 {"B", {3, 2, 0, 0, 0}, {}, {}, {}},
-                 {"C", {3, 2, 0, 0, 0}, {}, {1}, {}},
-                 {"D", {3, 2, 0, 0, 0}, {}, {1}, {}},
-                 {"E", {3, 2, 0}, {}, {}, {}}};
+  remote.keys = {{"A", {3, 2, 0, 1, 0}, {}, {}, {}},  {"B", {3, 2, 0, 0, 0}, {}, {}, {}},
+                 {"C", {3, 2, 0, 0, 0}, {}, {1}, {}}, {"D", {3, 2, 0, 0, 0}, {}, {1}, {}},
+                 {"E", {3, 2, 0}, {}, {}, {}},        {"F", {3, 2, 0, 1, 0, 0, 0}, {}, {}, {}}};
   const KeyTables tables = BuildKeyTables(remote);
-  EXPECT_EQ(tables.keys[1].bytes, (std::vector<uint8_t>{5, 0, 0, 0, 3, 0x00}));
-  EXPECT_EQ(tables.keys[2].bytes, (std::vector<uint8_t>{5, 0, 0, 1, 0, 0x32, 0x00, 0x00}));
-  EXPECT_EQ(tables.keys[3].bytes, (std::vector<uint8_t>{5, 0, 0, 1, 5, 0}));
-  EXPECT_EQ(tables.keys[4].bytes, (std::vector<uint8_t>{3, 0, 0, 0, 0, 0x32, 0x00, 0}));
+  const std::vector<std::vector<uint8_t>> records = {
+      {5, 0, 0, 0, 0, 0xFF, 0x32, 0x01, 0x00, 0},  // the first key: all of it
+      {5, 0, 0, 0, 3, 0, 0x00, 0},                 // three shared, marks 0, one space
+      {5, 0, 0, 1, 0, 0xFF, 0x32, 0x00, 0x00, 0},  // another mask: shares nothing
+      {5, 0, 0, 1, 5, 0xFF},                       // all shared
+      {3, 0, 0, 0, 0, 0xFF, 0x32, 0x00},           // the mask before differs
+      {7, 0, 0, 0, 3, 0, 0x10, 0},                 // spaces 1 and 0 after E's three
+  };
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(tables.keys[i].bytes, records[i]) << remote.keys[i].name;
+  }
 }
 
 TEST(KeyTables, MaskCoversTheLongerFrameAndLongRecordsStayEven) {
@@ -87,9 +92,10 @@ TEST(KeysFiles, BothFilesCarryTheSameTablesAndSymbols) {
   const std::string header = KeysHeaderText(remote, "irlearn 1.0");
   const std::vector<unsigned> numbers = TableNumbers(include);
   EXPECT_EQ(numbers, TableNumbers(header));
-  // Token ranges, then the three tables, each closed by its end record; the
-  // mask spans the 41 positions of the longer frame.
-  EXPECT_EQ(numbers.size(), 8u + 8 + (5 + 21 + 2) + 2 + 4 + 2 + (1 + 6 + 1) + 2);
+  // Token ranges, then the three tables, each closed by its end record. The
+  // second key's marks are all token 2, so its record holds its 20 spaces
+  // alone; its mask spans its 41 positions.
+  EXPECT_EQ(numbers.size(), 8u + (6 + 3 + 1) + (6 + 10 + 2) + 2 + 4 + 2 + (1 + 6 + 1) + 2);
   EXPECT_EQ(std::vector<unsigned>(numbers.begin(), numbers.begin() + 3),
             (std::vector<unsigned>{9, 30, 31}));
 

@@ -103,9 +103,14 @@ size_t TableBytes(const keys::LearnedRemote& remote) {
 void PrintFlashAndRam() {
   const keys::LearnedRemote remote = Learn(Nec());
   const size_t table = TableBytes(remote);
-  const size_t per_key = keys::BuildKeyTables(remote).keys[0].bytes.size();
-  std::printf("44-key NEC remote on the ATmega8: tables %zu bytes (%zu a key, %zu shared)\n", table,
-              per_key, table - per_key * remote.keys.size());
+  const std::vector<keys::TableRecord> records = keys::BuildKeyTables(remote).keys;
+  size_t later = 0;
+  for (size_t i = 1; i + 1 < records.size(); ++i) later += records[i].bytes.size();
+  std::printf(
+      "44-key NEC remote on the ATmega8: tables %zu bytes (the first key %zu, each other key %.1f, "
+      "tokens and repeat frame %zu)\n",
+      table, records[0].bytes.size(), static_cast<double>(later) / (records.size() - 2),
+      table - later - records[0].bytes.size());
   ScratchFolder folder;
   BuildDemo(Language::kAssembler, Atmega8(), remote, folder.path());
   const fs::path map = folder.path() / "demo.map";
