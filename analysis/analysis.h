@@ -2,6 +2,8 @@
 
 #include "analysis/program_tables.h"
 
+namespace analysis {
+
 // The pulse analysis after each capture. The main loop resets PulseCount,
 // ConsumedCount and TokenCount to 0 before a capture, then calls
 // ClusterPulses and, after the token table view, ClassifyPulses. A PulseCount
@@ -34,3 +36,5 @@ void ClusterPulses(ProgramTables& tables);
 // keeps its old index. The entry past a full table does not exist and is
 // skipped.
 void ClassifyPulses(ProgramTables& tables);
+
+}  // namespace analysis

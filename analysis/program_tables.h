@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace analysis {
+
 // Sizes of the program-wide tables.
 inline constexpr int kPulseTableSize = 10001;
 inline constexpr int kTokenTableSize = 1001;
@@ -25,3 +27,5 @@ struct ProgramTables {
   int32_t ConsumedCount = 0;
   int32_t RestCount = 0;
 };
+
+}  // namespace analysis

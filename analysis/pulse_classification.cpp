@@ -6,6 +6,8 @@
 
 #include "analysis/analysis.h"
 
+namespace analysis {
+
 namespace {
 
 // A token's threshold: its length plus the tolerance, modulo 65536.
@@ -50,3 +52,5 @@ void ClassifyPulses(ProgramTables& tables) {
     }
   }
 }
+
+}  // namespace analysis

@@ -6,6 +6,8 @@
 
 #include "analysis/analysis.h"
 
+namespace analysis {
+
 namespace {
 
 // Number of captured durations that the table holds.
@@ -104,3 +106,5 @@ void ClusterPulses(ProgramTables& tables) {
   // last token.
   tables.TokenTable[tables.TokenCount] = tables.PulseTable[0];
 }
+
+}  // namespace analysis

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const std::optional<int> status = AnswerArgumentsOfPlainProgram(args, kHelp)) return *status;
   // The tables are large; they live for the whole run.
-  static ProgramTables tables;
+  static analysis::ProgramTables tables;
   TextScreen screen;
   const std::string title = std::filesystem::path(argv[0]).stem().string();
   std::unique_ptr<Presenter> presenter = OpenTextScreen(screen, title);
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   std::error_code no_folder;  // the current folder was removed: its file's name alone
   std::string table_file = std::filesystem::absolute(kTableFileName, no_folder).string();
   if (no_folder) table_file = kTableFileName;
-  const TableWrittenReport written = [&](const ProgramTables& captured) {
+  const TableWrittenReport written = [&](const analysis::ProgramTables& captured) {
     ++captures_written;
     status.TableWritten(table_file, CaptureCoding(captured, kVariant.counts));
   };

@@ -39,7 +39,7 @@ enum class CaptureEnd { SpaceBar, Escape };
 
 class MainLoop {
  public:
-  MainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
+  MainLoop(analysis::ProgramTables& tables, TextScreen& screen, SerialPort& port,
            const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock,
            const FailureReport& report, const TableWrittenReport& written,
            const PortOpenedReport& opened)
@@ -146,7 +146,7 @@ class MainLoop {
     if (report_ && !reason.empty()) report_(reason);
   }
 
-  ProgramTables& tables_;
+  analysis::ProgramTables& tables_;
   TextScreen& screen_;
   SerialPort& port_;
   const ProgramVariant variant_;
@@ -166,7 +166,7 @@ class MainLoop {
 
 }  // namespace
 
-int RunMainLoop(ProgramTables& tables, TextScreen& screen, SerialPort& port,
+int RunMainLoop(analysis::ProgramTables& tables, TextScreen& screen, SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file,
                 const MainLoopClock& clock, const FailureReport& report,
                 const TableWrittenReport& written, const PortOpenedReport& opened) {

@@ -24,7 +24,7 @@ using MainLoopClock = std::function<std::chrono::steady_clock::time_point()>;
 using FailureReport = std::function<void(const std::string& reason)>;
 // Told of every table file written whole, with the tables of its capture,
 // so that the program can say what it wrote and, at its end, how often.
-using TableWrittenReport = std::function<void(const ProgramTables& tables)>;
+using TableWrittenReport = std::function<void(const analysis::ProgramTables& tables)>;
 // Told of every port opened for a capture (SerialPort::OpenedPort says which).
 using PortOpenedReport = std::function<void()>;
 
@@ -35,7 +35,7 @@ using PortOpenedReport = std::function<void()>;
 // set, gets the reason of every failed open and every table file failure;
 // `written`, when set, is called after each table file written, and
 // `opened` after each port opened.
-int RunMainLoop(ProgramTables& tables, screen::TextScreen& screen, SerialPort& port,
+int RunMainLoop(analysis::ProgramTables& tables, screen::TextScreen& screen, SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file = kTableFileName,
                 const MainLoopClock& clock = std::chrono::steady_clock::now,
                 const FailureReport& report = {}, const TableWrittenReport& written = {},

@@ -29,7 +29,7 @@ inline constexpr ProgramVariant kIrdump{
 // one more row in the token table, and a table file without the tolerance
 // and the conditional block.
 inline constexpr ProgramVariant kIrdumpFixtol{
-    .fixed_tolerance = kFixedTolerance,
+    .fixed_tolerance = analysis::kFixedTolerance,
     .counts = CountCorrection::None,
     .token_rows = views::TokenTableRows::TokensAndNextEntry,
     .table_file = TableFileForm::Plain,

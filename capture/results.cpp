@@ -6,11 +6,11 @@
 using namespace screen;
 using namespace views;
 
-TableFileOutcome ShowAndWriteResults(ProgramTables& tables, TextScreen& screen,
+TableFileOutcome ShowAndWriteResults(analysis::ProgramTables& tables, TextScreen& screen,
                                      const ProgramVariant& variant, const std::string& table_file) {
-  ClusterPulses(tables);
+  analysis::ClusterPulses(tables);
   ShowTokenTable(tables, screen, variant.token_rows);
-  ClassifyPulses(tables);
+  analysis::ClassifyPulses(tables);
   ShowPulseSequence(tables, screen);
   return WriteTableFile(tables, variant.table_file, table_file);
 }

@@ -26,7 +26,7 @@ void StatusLine::TableWritten(const std::string& path, const std::string& coding
 
 void StatusLine::Set(const std::string& text) { show_(program_ + ": " + text); }
 
-std::string CaptureCoding(const ProgramTables& tables, CountCorrection counts) {
+std::string CaptureCoding(const analysis::ProgramTables& tables, CountCorrection counts) {
   const size_t stored = std::min<size_t>(static_cast<size_t>(std::max(tables.PulseCount, 0)),
                                          tables.PulseTable.size());
   // The frame starts after the restart value that the table starts with.

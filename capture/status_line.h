@@ -37,4 +37,4 @@ class StatusLine {
 // as irinfo's recognisers name it ("NEC: address 0x04, command 0x08");
 // empty when they know no coding of it. `counts` says how the capture's
 // counts were stored.
-std::string CaptureCoding(const ProgramTables& tables, CountCorrection counts);
+std::string CaptureCoding(const analysis::ProgramTables& tables, CountCorrection counts);

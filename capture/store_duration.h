@@ -15,5 +15,5 @@ enum class CountCorrection { ByPosition, None };
 // an odd one, wrapping at 16 bits).
 // Once all entries are filled, further durations are dropped until the next
 // restart value.
-void StoreDuration(ProgramTables& tables, CountCorrection correction, uint8_t high_byte,
+void StoreDuration(analysis::ProgramTables& tables, CountCorrection correction, uint8_t high_byte,
                    uint8_t low_byte);

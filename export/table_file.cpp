@@ -15,7 +15,7 @@ using namespace print;
 namespace {
 
 // The table line reads up to TokenTable[TokenCount + 1].
-static_assert(std::numeric_limits<uint8_t>::max() + 1 < kTokenTableSize);
+static_assert(std::numeric_limits<uint8_t>::max() + 1 < analysis::kTokenTableSize);
 
 // A low entry reaches this bound and the entries from there on are high.
 constexpr int32_t kHighBound = 256;
@@ -36,7 +36,7 @@ void WriteHighEntry(PrintDevice& file, uint16_t token) {
   WriteReal(file, std::floor(token / 256.0) + 1.0, Separator::None);
 }
 
-TableSizes WriteTokenTableLine(PrintDevice& file, const ProgramTables& tables) {
+TableSizes WriteTokenTableLine(PrintDevice& file, const analysis::ProgramTables& tables) {
   const int32_t token_count = tables.TokenCount;
   WriteText(file, "IR_Tab:\t.db ", Separator::None);
   int32_t low_size = 0;
@@ -82,9 +82,9 @@ std::string_view HexPrefix(uint16_t value) {
 // Returns the number of items written. The lines are gathered and written
 // as one run: the same bytes and print column as a run for each part of a
 // line, without the cost of ten thousand lines of three runs each.
-int32_t WriteListing(PrintDevice& file, const ProgramTables& tables) {
+int32_t WriteListing(PrintDevice& file, const analysis::ProgramTables& tables) {
   WriteText(file, "Ir_Werte:", Separator::None);
-  const int32_t count = std::clamp(tables.PulseCount, 0, kPulseTableSize);
+  const int32_t count = std::clamp(tables.PulseCount, 0, analysis::kPulseTableSize);
   constexpr size_t kLongestLine = 15;  // "\t.dw   0x" and four digits, then CR LF
   std::string lines;
   lines.reserve(static_cast<size_t>(count) * kLongestLine);
@@ -99,7 +99,7 @@ int32_t WriteListing(PrintDevice& file, const ProgramTables& tables) {
   return count;
 }
 
-void WriteContents(PrintDevice& file, const ProgramTables& tables, TableFileForm form) {
+void WriteContents(PrintDevice& file, const analysis::ProgramTables& tables, TableFileForm form) {
   const TableSizes sizes = WriteTokenTableLine(file, tables);
   if (form == TableFileForm::Guarded) {
     WriteConstant(file, "Toleranz  = ", tables.Tolerance);
@@ -122,7 +122,7 @@ void WriteContents(PrintDevice& file, const ProgramTables& tables, TableFileForm
 
 }  // namespace
 
-TableFileOutcome WriteTableFile(const ProgramTables& tables, TableFileForm form,
+TableFileOutcome WriteTableFile(const analysis::ProgramTables& tables, TableFileForm form,
                                 const std::string& path) {
   FileDevice file(path);
   if (!file.IsOpen()) {

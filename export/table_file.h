@@ -23,5 +23,5 @@ enum class TableFileForm { Guarded, Plain };
 // (the main loop passes "IR_Dump.asm"). It prints nothing itself: the caller
 // reports a failure's message, ends the program after OpenFailed and goes on
 // with the next capture after WriteFailed.
-TableFileOutcome WriteTableFile(const ProgramTables& tables, TableFileForm form,
+TableFileOutcome WriteTableFile(const analysis::ProgramTables& tables, TableFileForm form,
                                 const std::string& path);

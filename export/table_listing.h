@@ -13,7 +13,7 @@
 // program that wrote it.
 struct TableListing {
   bool corrected = false;  // irdump: +2 at even, -4 at odd positions; irdump-fixtol: as received
-  int32_t tolerance = kFixedTolerance;  // irdump-fixtol's is fixed
+  int32_t tolerance = analysis::kFixedTolerance;  // irdump-fixtol's is fixed
   std::vector<uint16_t> stored;
   std::string error;  // "file:line: what"; empty when read
 };

@@ -23,7 +23,7 @@ struct CaptureSignal {
 // opening of the port).
 struct Capture {
   std::string source;  // "irdump", "irdump-fixtol", or the capture format read
-  int32_t tolerance = kFixedTolerance;
+  int32_t tolerance = analysis::kFixedTolerance;
   std::optional<uint32_t> carrier_hz;  // the first signal's, where the file gives one
   std::vector<CaptureSignal> signals;
   std::string error;               // empty when read
@@ -32,8 +32,8 @@ struct Capture {
 
 struct CaptureRequest {
   formats::CaptureFormat format = formats::CaptureFormat::kAuto;  // kAuto also knows the table file
-  std::string signal;                   // one signal of a file that names them
-  int32_t tolerance = kFixedTolerance;  // for files that do not carry one
+  std::string signal;                             // one signal of a file that names them
+  int32_t tolerance = analysis::kFixedTolerance;  // for files that do not carry one
 };
 
 // Reads irdump's or irdump-fixtol's table file, or any capture format.

@@ -90,13 +90,13 @@ struct SignalTokens {
 };
 
 SignalTokens Tokens(const std::vector<uint16_t>& stored, int32_t tolerance) {
-  const auto tables = std::make_unique<ProgramTables>();
-  const size_t n = std::min<size_t>(stored.size(), kPulseTableSize);
+  const auto tables = std::make_unique<analysis::ProgramTables>();
+  const size_t n = std::min<size_t>(stored.size(), analysis::kPulseTableSize);
   std::copy_n(stored.begin(), n, tables->PulseTable.begin());
   tables->PulseCount = static_cast<int32_t>(n);
   tables->Tolerance = tolerance;
-  ClusterPulses(*tables);
-  ClassifyPulses(*tables);
+  analysis::ClusterPulses(*tables);
+  analysis::ClassifyPulses(*tables);
   SignalTokens result;
   for (int i = 0; i <= tables->TokenCount; ++i) {
     result.tokens.push_back({i, tables->TokenTable[i], i == tables->TokenCount, {}});
@@ -211,8 +211,8 @@ void WalkCapture(const Capture& capture, ReportSink& sink) {
   for (const CaptureSignal& signal : capture.signals) {
     places.push_back(Split(signal.received));
     outline.transmissions += places.back().size();
-    outline.beyond_table.push_back(signal.stored.size() -
-                                   std::min<size_t>(signal.stored.size(), kPulseTableSize));
+    outline.beyond_table.push_back(
+        signal.stored.size() - std::min<size_t>(signal.stored.size(), analysis::kPulseTableSize));
   }
   sink.Begin(outline);
   size_t first = 0;

@@ -13,7 +13,7 @@ namespace {
 // one duration that never joins a token, as the restart value is in irdump.
 constexpr uint16_t kLeftOver = 0xFFFF;
 
-int32_t DurationsLeft(const ProgramTables& tables) {
+int32_t DurationsLeft(const analysis::ProgramTables& tables) {
   return tables.PulseCount - tables.ConsumedCount - 1;
 }
 
@@ -24,19 +24,19 @@ std::vector<Token> ClusterTokens(std::span<const uint16_t> durations, int32_t to
   std::vector<Token> tokens;
   if (count == 0) return tokens;
   // The tables are large; they stay off the stack.
-  auto tables = std::make_unique<ProgramTables>();
+  auto tables = std::make_unique<analysis::ProgramTables>();
   tables->Tolerance = tolerance;
   tables->PulseTable[0] = kLeftOver;
   std::copy_n(durations.begin(), count, tables->PulseTable.begin() + 1);
   tables->PulseCount = static_cast<int32_t>(count + 1);
   std::copy_n(tables->PulseTable.begin(), tables->PulseCount, tables->SortedTable.begin());
-  SortPulses(*tables);
+  analysis::SortPulses(*tables);
   // The passes of irdump's clustering, one token each; the durations that a
   // pass takes are the run of sorted entries from where the last one ended.
   while (DurationsLeft(*tables) > 0) {
     const int32_t first = tables->ConsumedCount;
     tables->RestCount = DurationsLeft(*tables);
-    ClusterPass(*tables);
+    analysis::ClusterPass(*tables);
     // Only a tolerance below 1 takes nothing; the pass would repeat forever.
     if (tables->ConsumedCount == first) break;
     const uint8_t added = static_cast<uint8_t>(tables->TokenCount - 1);

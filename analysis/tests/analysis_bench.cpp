@@ -11,35 +11,35 @@
 
 namespace {
 
-using Step = void (*)(ProgramTables&);
+using Step = void (*)(analysis::ProgramTables&);
 
 // Worst case: a full table of distinct durations two counts apart with T = 1,
 // so every pass takes a single duration and there are 10000 passes.
-std::unique_ptr<ProgramTables> DistinctDurations() {
+std::unique_ptr<analysis::ProgramTables> DistinctDurations() {
   auto tables = FreshTables();
-  for (int i = 0; i < kPulseTableSize; ++i) {
+  for (int i = 0; i < analysis::kPulseTableSize; ++i) {
     tables->PulseTable[i] = static_cast<uint16_t>(100 + 2 * i);
   }
   std::shuffle(tables->PulseTable.begin(), tables->PulseTable.end(), std::mt19937(7));
-  tables->PulseCount = kPulseTableSize;
+  tables->PulseCount = analysis::kPulseTableSize;
   tables->Tolerance = 1;
   return tables;
 }
 
 // Typical: NEC frames and repeat frames at 32 us a count, each duration with
 // a jitter of up to 2 counts, after a restart value; T = 6.
-std::unique_ptr<ProgramTables> RemoteControlFrames() {
+std::unique_ptr<analysis::ProgramTables> RemoteControlFrames() {
   auto tables = FreshTables();
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> jitter(-2, 2);
   int filled = 0;
   const auto add = [&](int length) {
-    if (filled < kPulseTableSize) {
+    if (filled < analysis::kPulseTableSize) {
       tables->PulseTable[filled++] = static_cast<uint16_t>(length + jitter(rng));
     }
   };
   tables->PulseTable[filled++] = 65300;
-  while (filled < kPulseTableSize) {
+  while (filled < analysis::kPulseTableSize) {
     add(281);  // leader mark, 9 ms
     add(141);  // leader space, 4.5 ms
     for (int bit = 0; bit < 32; ++bit) {
@@ -53,13 +53,13 @@ std::unique_ptr<ProgramTables> RemoteControlFrames() {
     add(18);
     add(3000);  // gap to the next frame
   }
-  tables->PulseCount = kPulseTableSize;
+  tables->PulseCount = analysis::kPulseTableSize;
   tables->Tolerance = 6;
   return tables;
 }
 
-void RunAnalysis(benchmark::State& state, std::unique_ptr<ProgramTables> tables, Step cluster,
-                 Step classify) {
+void RunAnalysis(benchmark::State& state, std::unique_ptr<analysis::ProgramTables> tables,
+                 Step cluster, Step classify) {
   for (auto _ : state) {
     tables->ConsumedCount = 0;
     tables->TokenCount = 0;
@@ -71,13 +71,13 @@ void RunAnalysis(benchmark::State& state, std::unique_ptr<ProgramTables> tables,
 }
 
 void ShippedWorstCase(benchmark::State& state) {
-  RunAnalysis(state, DistinctDurations(), ClusterPulses, ClassifyPulses);
+  RunAnalysis(state, DistinctDurations(), analysis::ClusterPulses, analysis::ClassifyPulses);
 }
 void LiteralWorstCase(benchmark::State& state) {
   RunAnalysis(state, DistinctDurations(), LiteralClusterPulses, LiteralClassifyPulses);
 }
 void ShippedRemoteControl(benchmark::State& state) {
-  RunAnalysis(state, RemoteControlFrames(), ClusterPulses, ClassifyPulses);
+  RunAnalysis(state, RemoteControlFrames(), analysis::ClusterPulses, analysis::ClassifyPulses);
 }
 void LiteralRemoteControl(benchmark::State& state) {
   RunAnalysis(state, RemoteControlFrames(), LiteralClusterPulses, LiteralClassifyPulses);

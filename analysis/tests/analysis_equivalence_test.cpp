@@ -90,7 +90,8 @@ testing::AssertionResult SameEntries(const char* name, const Table& shipped, con
          << name << " entry " << index << ": shipped " << +*at << ", literal " << +literal[index];
 }
 
-testing::AssertionResult SameAnalysis(const ProgramTables& shipped, const ProgramTables& literal) {
+testing::AssertionResult SameAnalysis(const analysis::ProgramTables& shipped,
+                                      const analysis::ProgramTables& literal) {
   if (shipped.TokenCount != literal.TokenCount || shipped.ConsumedCount != literal.ConsumedCount ||
       shipped.RestCount != literal.RestCount) {
     return testing::AssertionFailure()
@@ -115,14 +116,14 @@ class CaptureSequence {
     const int32_t tolerance = DrawTolerance(rng_, shape);
     // Durations received before a restart value sent the capture back to
     // entry 0 stay behind the new ones.
-    const std::vector<uint16_t> before_restart =
-        MakeDurations(rng_, Shape::kUniform, std::min(Draw(rng_, 0, 3), kPulseTableSize - count));
-    for (ProgramTables* tables : {shipped_.get(), literal_.get()}) {
+    const std::vector<uint16_t> before_restart = MakeDurations(
+        rng_, Shape::kUniform, std::min(Draw(rng_, 0, 3), analysis::kPulseTableSize - count));
+    for (analysis::ProgramTables* tables : {shipped_.get(), literal_.get()}) {
       std::copy(before_restart.begin(), before_restart.end(), tables->PulseTable.begin() + count);
       LoadCapture(*tables, durations, tolerance);
     }
-    ClusterPulses(*shipped_);
-    ClassifyPulses(*shipped_);
+    analysis::ClusterPulses(*shipped_);
+    analysis::ClassifyPulses(*shipped_);
     LiteralClusterPulses(*literal_);
     LiteralClassifyPulses(*literal_);
     ASSERT_TRUE(SameAnalysis(*shipped_, *literal_))
@@ -142,8 +143,8 @@ class CaptureSequence {
   }
 
   std::mt19937 rng_;
-  std::unique_ptr<ProgramTables> shipped_ = FreshTables();
-  std::unique_ptr<ProgramTables> literal_ = FreshTables();
+  std::unique_ptr<analysis::ProgramTables> shipped_ = FreshTables();
+  std::unique_ptr<analysis::ProgramTables> literal_ = FreshTables();
 };
 
 TEST(AnalysisEquivalence, ManySmallCaptures) {
@@ -165,7 +166,7 @@ TEST(AnalysisEquivalence, MediumCapturesWrapTokenCount) {
 TEST(AnalysisEquivalence, FullTables) {
   CaptureSequence sequence(3);
   for (const Shape shape : {Shape::kSpaced, Shape::kClustered}) {
-    ASSERT_NO_FATAL_FAILURE(sequence.Run(shape, kPulseTableSize));
+    ASSERT_NO_FATAL_FAILURE(sequence.Run(shape, analysis::kPulseTableSize));
   }
 }
 

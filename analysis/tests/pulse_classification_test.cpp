@@ -19,8 +19,8 @@ TEST(PulseClassification, RemoteControlCapture) {
   auto tables = FreshTables();
   LoadCapture(*tables, {65300, 282, 139, 17, 18, 17, 52, 18, 16, 53, 17}, 6);
   tables->TokenIndexTable.fill(kStale);
-  ClusterPulses(*tables);
-  ClassifyPulses(*tables);
+  analysis::ClusterPulses(*tables);
+  analysis::ClassifyPulses(*tables);
   // Entry 11, one past the capture, is classified too; entry 12 is not.
   EXPECT_EQ(
       std::vector<uint8_t>(tables->TokenIndexTable.begin(), tables->TokenIndexTable.begin() + 13),
@@ -47,7 +47,7 @@ TEST_P(ClassifyCases, IndicesOfEveryEntry) {
   std::copy(c.durations.begin(), c.durations.end(), tables->PulseTable.begin());
   tables->PulseCount = static_cast<int32_t>(c.durations.size()) - 1;
   tables->TokenIndexTable.fill(kStale);
-  ClassifyPulses(*tables);
+  analysis::ClassifyPulses(*tables);
   EXPECT_EQ(std::vector<uint8_t>(tables->TokenIndexTable.begin(),
                                  tables->TokenIndexTable.begin() + c.indices.size()),
             c.indices);
@@ -86,8 +86,9 @@ TEST(PulseClassification, PulseCountLimitsTheEntriesWritten) {
     int written;
   };
   for (const Case c : {Case{kInt32Min, 0}, Case{-1, 0}, Case{0, 1}, Case{5000, 5001},
-                       Case{kPulseTableSize - 1, kPulseTableSize},
-                       Case{kPulseTableSize, kPulseTableSize}, Case{kInt32Max, kPulseTableSize}}) {
+                       Case{analysis::kPulseTableSize - 1, analysis::kPulseTableSize},
+                       Case{analysis::kPulseTableSize, analysis::kPulseTableSize},
+                       Case{kInt32Max, analysis::kPulseTableSize}}) {
     SCOPED_TRACE(c.pulse_count);
     auto tables = FreshTables();
     tables->PulseTable.fill(5);
@@ -97,11 +98,11 @@ TEST(PulseClassification, PulseCountLimitsTheEntriesWritten) {
     tables->Tolerance = 6;
     tables->PulseCount = c.pulse_count;
     tables->TokenIndexTable.fill(kStale);
-    ClassifyPulses(*tables);
+    analysis::ClassifyPulses(*tables);
     const auto& indices = tables->TokenIndexTable;
     EXPECT_EQ(std::count(indices.begin(), indices.begin() + c.written, 0), c.written);
     EXPECT_EQ(std::count(indices.begin() + c.written, indices.end(), kStale),
-              kPulseTableSize - c.written);
+              analysis::kPulseTableSize - c.written);
     EXPECT_EQ(tables->Tolerance, 6);
     EXPECT_EQ(tables->PulseCount, c.pulse_count);
   }

@@ -15,14 +15,14 @@ constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 // TokenTable entries 0 to TokenCount, the extra entry included.
-std::vector<uint16_t> TokensWithExtra(const ProgramTables& tables) {
+std::vector<uint16_t> TokensWithExtra(const analysis::ProgramTables& tables) {
   return {tables.TokenTable.begin(), tables.TokenTable.begin() + tables.TokenCount + 1};
 }
 
 TEST(TokenClustering, RemoteControlCapture) {
   auto tables = FreshTables();
   LoadCapture(*tables, {65300, 282, 139, 17, 18, 17, 52, 18, 16, 53, 17}, 6);
-  ClusterPulses(*tables);
+  analysis::ClusterPulses(*tables);
   EXPECT_EQ(tables->TokenCount, 4);
   EXPECT_EQ(TokensWithExtra(*tables), (std::vector<uint16_t>{17, 52, 139, 282, 65300}));
   EXPECT_EQ(tables->ConsumedCount, 10);
@@ -45,7 +45,7 @@ TEST_P(ClusterCases, TokensAndCounters) {
   auto tables = FreshTables();
   tables->PulseTable[0] = 77;  // left by an earlier capture
   LoadCapture(*tables, c.durations, c.tolerance);
-  ClusterPulses(*tables);
+  analysis::ClusterPulses(*tables);
   EXPECT_EQ(TokensWithExtra(*tables), c.tokens_with_extra);
   EXPECT_EQ(tables->ConsumedCount, c.consumed);
   EXPECT_EQ(tables->RestCount, c.rest);
@@ -80,7 +80,7 @@ TEST(TokenClustering, TokenCountWrapsAfter256Tokens) {
     auto tables = FreshTables();
     tables->TokenTable[256] = 4321;
     LoadCapture(*tables, durations, 1);
-    ClusterPulses(*tables);
+    analysis::ClusterPulses(*tables);
 
     const int passes = count - 1;
     EXPECT_EQ(tables->TokenCount, passes % 256);
@@ -99,9 +99,9 @@ TEST(TokenClustering, TokenCountWrapsAfter256Tokens) {
 TEST(TokenClustering, EntriesPastTheExtraEntryKeepAnEarlierCapture) {
   auto tables = FreshTables();
   LoadCapture(*tables, {900, 10, 30, 50, 70}, 1);
-  ClusterPulses(*tables);
+  analysis::ClusterPulses(*tables);
   LoadCapture(*tables, {5000, 100, 4000}, 6);
-  ClusterPulses(*tables);
+  analysis::ClusterPulses(*tables);
   EXPECT_EQ(tables->TokenCount, 2);
   EXPECT_EQ(std::vector<uint16_t>(tables->TokenTable.begin(), tables->TokenTable.begin() + 6),
             (std::vector<uint16_t>{100, 4000, 5000, 70, 900, 0}));
@@ -116,7 +116,7 @@ TEST(TokenClustering, ToleranceOfZeroOrLessRunsOnePassThatTakesNothing) {
       SCOPED_TRACE(testing::Message() << "T " << tolerance << ", n " << count);
       auto tables = FreshTables();
       LoadCapture(*tables, std::vector<uint16_t>(all.begin(), all.begin() + count), tolerance);
-      ClusterPulses(*tables);
+      analysis::ClusterPulses(*tables);
       EXPECT_EQ(tables->TokenCount, 1);
       EXPECT_EQ(tables->TokenTable[0], 0);
       EXPECT_EQ(tables->TokenTable[1], tables->PulseTable[0]);
@@ -134,7 +134,7 @@ TEST(TokenClustering, HugeToleranceTakesAllButTheLargestInOnePass) {
     SCOPED_TRACE(tolerance);
     auto tables = FreshTables();
     LoadCapture(*tables, {700, 300, 65535, 500, 0}, tolerance);
-    ClusterPulses(*tables);
+    analysis::ClusterPulses(*tables);
     EXPECT_EQ(TokensWithExtra(*tables), (std::vector<uint16_t>{375, 700}));
     EXPECT_EQ(tables->ConsumedCount, 4);
     EXPECT_EQ(tables->RestCount, 4);
@@ -143,21 +143,21 @@ TEST(TokenClustering, HugeToleranceTakesAllButTheLargestInOnePass) {
 
 TEST(TokenClustering, PulseCountBeyondTheTableCountsAsAFullTable) {
   auto full = FreshTables();
-  for (int i = 0; i < kPulseTableSize; ++i) {
+  for (int i = 0; i < analysis::kPulseTableSize; ++i) {
     full->PulseTable[i] = static_cast<uint16_t>(i % 7 == 0 ? 280 : 17 + i % 3 * 18);
   }
-  full->PulseCount = kPulseTableSize;
+  full->PulseCount = analysis::kPulseTableSize;
   full->Tolerance = 6;
-  auto beyond = std::make_unique<ProgramTables>(*full);
-  ClusterPulses(*full);
+  auto beyond = std::make_unique<analysis::ProgramTables>(*full);
+  analysis::ClusterPulses(*full);
   ASSERT_EQ(full->TokenCount, 4);
 
-  for (const int32_t count : {kPulseTableSize + 1, kInt32Max}) {
+  for (const int32_t count : {analysis::kPulseTableSize + 1, kInt32Max}) {
     SCOPED_TRACE(count);
     beyond->PulseCount = count;
     beyond->ConsumedCount = 0;
     beyond->TokenCount = 0;
-    ClusterPulses(*beyond);
+    analysis::ClusterPulses(*beyond);
     EXPECT_EQ(beyond->PulseCount, count);
     EXPECT_EQ(TokensWithExtra(*beyond), TokensWithExtra(*full));
     EXPECT_EQ(beyond->ConsumedCount, full->ConsumedCount);
@@ -173,7 +173,7 @@ TEST(TokenClustering, NegativePulseCountClustersNothing) {
     tables->SortedTable[0] = 55;
     tables->PulseCount = count;
     tables->Tolerance = 6;
-    ClusterPulses(*tables);
+    analysis::ClusterPulses(*tables);
     EXPECT_EQ(TokensWithExtra(*tables), (std::vector<uint16_t>{0, 65300}));
     EXPECT_EQ(tables->SortedTable[0], 55) << "nothing is copied";
     EXPECT_EQ(tables->ConsumedCount, 0);

@@ -103,8 +103,8 @@ class MainLoopTest : public testing::Test {
                        [this] { return now_; });
   }
 
-  std::unique_ptr<ProgramTables> owned_ = std::make_unique<ProgramTables>();
-  ProgramTables& tables_ = *owned_;
+  std::unique_ptr<analysis::ProgramTables> owned_ = std::make_unique<analysis::ProgramTables>();
+  analysis::ProgramTables& tables_ = *owned_;
   TextScreen screen_;
   FakeSerialPort port_{screen_};
   std::filesystem::path directory_;
@@ -256,7 +256,7 @@ TEST_F(MainLoopTest, WorkedExampleFromBytesToScreenAndFile) {
   };
   for (const WorkedExample& c : cases) {
     SCOPED_TRACE(c.variant.fixed_tolerance ? "irdump-fixtol" : "irdump");
-    auto tables = std::make_unique<ProgramTables>();
+    auto tables = std::make_unique<analysis::ProgramTables>();
     TextScreen screen;
     FakeSerialPort port(screen);
     QueueAnswer(screen, "3");
@@ -420,7 +420,7 @@ TEST_F(MainLoopTest, EachTableFileWrittenIsReportedAndNoneThatCouldNotBeCreated)
 
   EXPECT_EQ(RunMainLoop(
                 tables_, screen_, port_, kIrdump, table_file_.string(), [this] { return now_; }, {},
-                [&written](const ProgramTables& tables) {
+                [&written](const analysis::ProgramTables& tables) {
                   // The capture that was written is still in the tables.
                   EXPECT_EQ(tables.PulseCount, 1);
                   ++written;
@@ -476,11 +476,11 @@ TEST_F(MainLoopTest, FullTableKeepsPrintingDotsButStoresNoMore) {
   Answer("3");
   Answer("6");
   std::vector<uint8_t> bytes;
-  for (int i = 0; i < kPulseTableSize; ++i) bytes.insert(bytes.end(), {0, 100});
+  for (int i = 0; i < analysis::kPulseTableSize; ++i) bytes.insert(bytes.end(), {0, 100});
   port_.ScriptOpening(bytes, [this] {
-    EXPECT_EQ(tables_.PulseCount, kPulseTableSize);
+    EXPECT_EQ(tables_.PulseCount, analysis::kPulseTableSize);
     EXPECT_EQ(tables_.PulseTable[0], 102);
-    EXPECT_EQ(tables_.PulseTable[kPulseTableSize - 1], 102);
+    EXPECT_EQ(tables_.PulseTable[analysis::kPulseTableSize - 1], 102);
   });
   port_.ScriptOpening();
   // 10001 dots after the hint line leave the cursor in column 1.
@@ -490,14 +490,14 @@ TEST_F(MainLoopTest, FullTableKeepsPrintingDotsButStoresNoMore) {
   });
   port_.ScriptWait([this] {
     EXPECT_EQ(CursorColumn(screen_), 3);
-    EXPECT_EQ(tables_.PulseCount, kPulseTableSize);
+    EXPECT_EQ(tables_.PulseCount, analysis::kPulseTableSize);
     Keys({kSpace, kEscape});
   });
 
   EXPECT_EQ(Run(kIrdump), 0);
   // The listing holds the 10001 durations stored.
   const std::string file = FileBytes(table_file_);
-  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), kPulseTableSize + 7);
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), analysis::kPulseTableSize + 7);
 }
 
 }  // namespace

@@ -58,19 +58,20 @@ void AppendNecFrame(std::vector<uint16_t>& durations, std::mt19937& rng) {
 std::vector<uint16_t> FramesFillingTheTable() {
   std::mt19937 rng(11);
   std::vector<uint16_t> durations = {kRestartValue};
-  while (durations.size() < kPulseTableSize) {
+  while (durations.size() < analysis::kPulseTableSize) {
     AppendNecFrame(durations, rng);
     for (const uint16_t length : {1250, 281, 70, 18, 3000}) durations.push_back(length);
   }
-  durations.resize(kPulseTableSize);
+  durations.resize(analysis::kPulseTableSize);
   return durations;
 }
 
 // The clustering's worst case: every duration distinct and two counts from
 // the next, so that with tolerance 1 each duration becomes a token.
 std::vector<uint16_t> DistinctDurationsFillingTheTable() {
-  std::vector<uint16_t> durations(kPulseTableSize);
-  for (int i = 0; i < kPulseTableSize; ++i) durations[i] = static_cast<uint16_t>(100 + 2 * i);
+  std::vector<uint16_t> durations(analysis::kPulseTableSize);
+  for (int i = 0; i < analysis::kPulseTableSize; ++i)
+    durations[i] = static_cast<uint16_t>(100 + 2 * i);
   std::shuffle(durations.begin(), durations.end(), std::mt19937(7));
   return durations;
 }
@@ -103,7 +104,7 @@ void RunResults(benchmark::State& state, const std::vector<uint16_t>& durations,
                 int32_t tolerance) {
   TemporaryDirectory directory;
   const std::string table_file = directory.path() / "IR_Dump.asm";
-  auto tables = std::make_unique<ProgramTables>();
+  auto tables = std::make_unique<analysis::ProgramTables>();
   std::copy(durations.begin(), durations.end(), tables->PulseTable.begin());
   tables->Tolerance = tolerance;
   TextScreen screen;
@@ -157,7 +158,7 @@ void SpaceBarAgainstItsFloor(benchmark::State& state) {
   TemporaryDirectory directory;
   const std::string table_file = directory.path() / "IR_Dump.asm";
   const std::string floor_file = directory.path() / "Floor.asm";
-  auto tables = std::make_unique<ProgramTables>();
+  auto tables = std::make_unique<analysis::ProgramTables>();
   std::copy(durations.begin(), durations.end(), tables->PulseTable.begin());
   tables->Tolerance = 6;
   TextScreen screen;

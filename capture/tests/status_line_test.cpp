@@ -11,9 +11,9 @@
 namespace {
 
 // A capture as the main loop stores it: a restart value, then the frame.
-std::unique_ptr<ProgramTables> Captured(const std::vector<remotes::Nanos>& frame,
-                                        CountCorrection counts) {
-  auto tables = std::make_unique<ProgramTables>();
+std::unique_ptr<analysis::ProgramTables> Captured(const std::vector<remotes::Nanos>& frame,
+                                                  CountCorrection counts) {
+  auto tables = std::make_unique<analysis::ProgramTables>();
   std::vector<uint16_t> received{0xFFF0};
   for (const remotes::Nanos length : frame)
     received.push_back(static_cast<uint16_t>(CountOf(length)));
@@ -40,7 +40,7 @@ TEST(CaptureCoding, IsEmptyForNoCodingAndForNoCapture) {
   using std::chrono::microseconds;
   const std::vector<remotes::Nanos> noise{microseconds(300), microseconds(900), microseconds(300)};
   EXPECT_EQ(CaptureCoding(*Captured(noise, CountCorrection::None), CountCorrection::None), "");
-  EXPECT_EQ(CaptureCoding(ProgramTables{}, CountCorrection::ByPosition), "");
+  EXPECT_EQ(CaptureCoding(analysis::ProgramTables{}, CountCorrection::ByPosition), "");
 }
 
 TEST(StatusLine, SaysWhatHappenedLastAndKeepsTheFileOverTheNextOpenOfItsPort) {

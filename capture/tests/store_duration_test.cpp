@@ -29,21 +29,21 @@ TEST(StoreDurationTest, PositionCorrectionRestartAndFullTable) {
       {"restart mid capture", CountCorrection::ByPosition, 6, 0xFF14, 0, 0xFF16, 1},
       {"fixtol restart", CountCorrection::None, 6, 0xFF14, 0, 0xFF14, 1},
       {"high byte 254 is no restart", CountCorrection::ByPosition, 6, 0xFE00, 6, 0xFE02, 7},
-      {"last entry", CountCorrection::ByPosition, kPulseTableSize - 1, 7, kPulseTableSize - 1, 9,
-       kPulseTableSize},
-      {"past a full table", CountCorrection::ByPosition, kPulseTableSize, 7, -1, 0,
-       kPulseTableSize},
-      {"restart on a full table", CountCorrection::ByPosition, kPulseTableSize, 0xFF00, 0, 0xFF02,
-       1},
+      {"last entry", CountCorrection::ByPosition, analysis::kPulseTableSize - 1, 7,
+       analysis::kPulseTableSize - 1, 9, analysis::kPulseTableSize},
+      {"past a full table", CountCorrection::ByPosition, analysis::kPulseTableSize, 7, -1, 0,
+       analysis::kPulseTableSize},
+      {"restart on a full table", CountCorrection::ByPosition, analysis::kPulseTableSize, 0xFF00, 0,
+       0xFF02, 1},
   };
   for (const auto& c : cases) {
-    auto tables = std::make_unique<ProgramTables>();
+    auto tables = std::make_unique<analysis::ProgramTables>();
     tables->PulseTable.fill(0x5555);
     tables->PulseCount = c.count_before;
     StoreDuration(*tables, c.correction, static_cast<uint8_t>(c.raw >> 8),
                   static_cast<uint8_t>(c.raw & 0xFF));
     EXPECT_EQ(tables->PulseCount, c.count_after) << c.name;
-    for (int32_t i = 0; i < kPulseTableSize; ++i) {
+    for (int32_t i = 0; i < analysis::kPulseTableSize; ++i) {
       const uint16_t expected = i == c.stored_at ? c.stored : 0x5555;
       if (tables->PulseTable[i] != expected) {
         ADD_FAILURE() << c.name << ": entry " << i << " is " << tables->PulseTable[i];

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 struct Sample {
   const char* name;
-  std::function<std::unique_ptr<ProgramTables>()> capture;
+  std::function<std::unique_ptr<analysis::ProgramTables>()> capture;
 };
 
 }  // namespace

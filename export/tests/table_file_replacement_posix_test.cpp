@@ -30,10 +30,10 @@ std::string ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::unique_ptr<ProgramTables> FullCapture(uint16_t value) {
+std::unique_ptr<analysis::ProgramTables> FullCapture(uint16_t value) {
   auto tables = MakeCapture(6, {17, 300}, 0, {});
   tables->PulseTable.fill(value);
-  tables->PulseCount = kPulseTableSize;
+  tables->PulseCount = analysis::kPulseTableSize;
   return tables;
 }
 
@@ -61,11 +61,11 @@ class TableFileReplacementTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  TableFileResult Write(const ProgramTables& tables, const std::string& path) {
+  TableFileResult Write(const analysis::ProgramTables& tables, const std::string& path) {
     return WriteTableFile(tables, TableFileForm::Guarded, path).result;
   }
   // What a capture writes when nothing is in the way.
-  std::string ContentsOf(const ProgramTables& tables) {
+  std::string ContentsOf(const analysis::ProgramTables& tables) {
     const fs::path reference = dir_ / "reference.asm";
     EXPECT_EQ(Write(tables, reference.string()), TableFileResult::Written);
     std::string bytes = ReadBytes(reference);
@@ -117,7 +117,7 @@ TEST_F(TableFileReplacementTest, AReaderOnlyEverSeesAWholeFileWhileTwoProgramsWr
       if (seen != first_bytes && seen != second_bytes) torn.fetch_add(1);
     }
   });
-  auto write_often = [this](const ProgramTables& tables) {
+  auto write_often = [this](const analysis::ProgramTables& tables) {
     for (int i = 0; i < 100; ++i) {
       EXPECT_EQ(WriteTableFile(tables, TableFileForm::Guarded, path_).result,
                 TableFileResult::Written);

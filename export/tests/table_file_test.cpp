@@ -46,7 +46,7 @@ class TableFileTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Writes the file and expects success without a message.
-  std::string Write(const ProgramTables& tables, TableFileForm form) {
+  std::string Write(const analysis::ProgramTables& tables, TableFileForm form) {
     const TableFileOutcome outcome = WriteTableFile(tables, form, path_);
     EXPECT_EQ(outcome.result, TableFileResult::Written);
     EXPECT_EQ(outcome.message, "");
@@ -145,9 +145,9 @@ TEST_F(TableFileTest, EmptyCaptureKeepsEndifOnItsOwnLine) {
 TEST_F(TableFileTest, PulseCountBeyondTheTableListsTheWholeTable) {
   auto tables = MakeCapture(6, {17, 300}, 0, {});
   tables->PulseTable.back() = 0xBEEF;
-  tables->PulseCount = kPulseTableSize + 5000;
+  tables->PulseCount = analysis::kPulseTableSize + 5000;
   const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
-  ASSERT_EQ(lines.size(), 6u + kPulseTableSize + 1u);
+  ASSERT_EQ(lines.size(), 6u + analysis::kPulseTableSize + 1u);
   EXPECT_EQ(lines[lines.size() - 2], "\t.dw   0xBEEF");
   EXPECT_EQ(lines.back(), ".endif");
 }
@@ -175,7 +175,7 @@ TEST_F(TableFileTest, FileThatCannotBeCreatedIsReturnedWithItsMessage) {
 TEST_F(TableFileTest, FullDiskIsReturnedWithItsMessage) {
   // A short file fails only when the close flushes it; a long one already while writing.
   auto long_capture = MakeCapture(6, {17, 300}, 0, {});
-  long_capture->PulseCount = kPulseTableSize;
+  long_capture->PulseCount = analysis::kPulseTableSize;
   for (const auto& tables : {WorkedExampleCapture(), std::move(long_capture)}) {
     testing::internal::CaptureStderr();
     const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, "/dev/full");

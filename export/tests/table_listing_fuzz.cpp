@@ -34,7 +34,7 @@ void CheckAnyText(const std::string& text) {
 
 void CheckWritten(FuzzedDataProvider& input) {
   static const std::string path = "/tmp/table_listing_fuzz_" + std::to_string(getpid()) + ".asm";
-  const auto tables = std::make_unique<ProgramTables>();
+  const auto tables = std::make_unique<analysis::ProgramTables>();
   const bool guarded = input.ConsumeBool();
   tables->Tolerance = guarded ? input.ConsumeIntegralInRange<int32_t>(-50, 50) : 6;
   std::vector<uint16_t> pulses;
@@ -44,7 +44,7 @@ void CheckWritten(FuzzedDataProvider& input) {
   if (pulses.empty()) return;
   std::copy(pulses.begin(), pulses.end(), tables->PulseTable.begin());
   tables->PulseCount = static_cast<int32_t>(pulses.size());
-  if (tables->Tolerance > 0) ClusterPulses(*tables);
+  if (tables->Tolerance > 0) analysis::ClusterPulses(*tables);
   Check(WriteTableFile(*tables, guarded ? TableFileForm::Guarded : TableFileForm::Plain, path)
             .result == TableFileResult::Written);
   std::ifstream file(path, std::ios::binary);

@@ -78,7 +78,7 @@ class DecoderTest : public testing::TestWithParam<BoardTarget> {
   }
 
   fs::path folder_;
-  std::unique_ptr<ProgramTables> tables_;
+  std::unique_ptr<analysis::ProgramTables> tables_;
   bool led_after_same_frame_ = false;
   bool led_after_other_frame_ = true;
 };

@@ -101,7 +101,7 @@ uint64_t InterruptCycles(const BoardTarget& target, const std::string& from,
 
 // The decoder, taught a NEC key as irdump would teach it.
 void DecoderFigures(const BoardTarget& target) {
-  const std::unique_ptr<ProgramTables> tables =
+  const std::unique_ptr<analysis::ProgramTables> tables =
       Analysed(Measured(target, NecFrame(), milliseconds(300)), kIrdump.counts);
   const fs::path folder =
       fs::temp_directory_path() / ("irdump-figures-" + std::to_string(getpid()));

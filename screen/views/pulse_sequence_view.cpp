@@ -20,8 +20,8 @@ constexpr size_t kDividingLineLength = 93;
 
 // A position past the end of the table, reached by the last pair of a full
 // table, shows token index 0.
-uint8_t IndexAt(const ProgramTables& tables, int32_t position) {
-  return position < kPulseTableSize ? tables.TokenIndexTable[position] : 0;
+uint8_t IndexAt(const analysis::ProgramTables& tables, int32_t position) {
+  return position < analysis::kPulseTableSize ? tables.TokenIndexTable[position] : 0;
 }
 
 // An index of 15 or more gives a negative colour, which keeps the one in force.
@@ -48,7 +48,7 @@ void ShowRuler(ScreenWriter& screen, int32_t& ruler_count) {
 
 // Printed under one hold of the screen's lock: a full table prints some
 // 40 000 runs and colours.
-void ShowPulseSequence(const ProgramTables& tables, TextScreen& text_screen) {
+void ShowPulseSequence(const analysis::ProgramTables& tables, TextScreen& text_screen) {
   text_screen.PrintAll([&tables](ScreenWriter& screen) {
     int32_t pairs_on_line = 0;
     int32_t ruler_count = 0;

@@ -40,7 +40,8 @@ void ShowTokenRow(TextScreen& screen, int32_t index, uint16_t count) {
 
 }  // namespace
 
-void ShowTokenTable(const ProgramTables& tables, TextScreen& screen, TokenTableRows rows) {
+void ShowTokenTable(const analysis::ProgramTables& tables, TextScreen& screen,
+                    TokenTableRows rows) {
   screen.ClearScreen();
   screen.SetForeground(kHeaderColour);
   WriteText(screen, "Token Zaehler", Separator::NextZone);

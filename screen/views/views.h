@@ -10,8 +10,9 @@ namespace views {
 enum class TokenTableRows { Tokens, TokensAndNextEntry };
 
 // Clears the screen and lists the tokens with their times.
-void ShowTokenTable(const ProgramTables& tables, screen::TextScreen& screen, TokenTableRows rows);
+void ShowTokenTable(const analysis::ProgramTables& tables, screen::TextScreen& screen,
+                    TokenTableRows rows);
 // Prints the token indices of the capture in pairs, with a ruler every 19 pairs.
-void ShowPulseSequence(const ProgramTables& tables, screen::TextScreen& screen);
+void ShowPulseSequence(const analysis::ProgramTables& tables, screen::TextScreen& screen);
 
 }  // namespace views

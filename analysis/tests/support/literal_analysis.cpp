@@ -7,7 +7,7 @@ namespace {
 
 // The quadratic loops index plain pointers so that the transcription stays
 // quick enough for the tests in an unoptimised build.
-void LiteralSortPulses(ProgramTables& t) {
+void LiteralSortPulses(analysis::ProgramTables& t) {
   uint16_t* const sorted = t.SortedTable.data();
   for (int32_t i = 0; i <= t.PulseCount - 1; ++i) {
     for (int32_t j = i; j <= t.PulseCount - 1; ++j) {
@@ -20,7 +20,7 @@ void LiteralSortPulses(ProgramTables& t) {
   }
 }
 
-void LiteralClusterPass(ProgramTables& t) {
+void LiteralClusterPass(analysis::ProgramTables& t) {
   uint16_t* const sorted = t.SortedTable.data();
   int32_t sum = 0;
   int32_t pass_count = 0;
@@ -47,7 +47,7 @@ void LiteralClusterPass(ProgramTables& t) {
 
 }  // namespace
 
-void LiteralClusterPulses(ProgramTables& t) {
+void LiteralClusterPulses(analysis::ProgramTables& t) {
   for (int32_t i = 0; i <= t.PulseCount - 1; ++i) {
     t.SortedTable[i] = t.PulseTable[i];
   }
@@ -59,9 +59,9 @@ void LiteralClusterPulses(ProgramTables& t) {
   t.TokenTable[t.TokenCount] = t.PulseTable[0];
 }
 
-void LiteralClassifyPulses(ProgramTables& t) {
+void LiteralClassifyPulses(analysis::ProgramTables& t) {
   for (int32_t i = 0; i <= t.PulseCount; ++i) {
-    if (i == kPulseTableSize) {
+    if (i == analysis::kPulseTableSize) {
       break;  // the entry past a full table does not exist
     }
     for (int32_t k = 0; k <= t.TokenCount; ++k) {

@@ -11,5 +11,5 @@
 // of 1 or more with anchor + 2 * Tolerance inside 32 bits, PulseCount 0 to
 // 10001, and ConsumedCount and TokenCount reset as before a capture. With a
 // Tolerance of 0 or less and two or more durations it never returns.
-void LiteralClusterPulses(ProgramTables& tables);
-void LiteralClassifyPulses(ProgramTables& tables);
+void LiteralClusterPulses(analysis::ProgramTables& tables);
+void LiteralClassifyPulses(analysis::ProgramTables& tables);

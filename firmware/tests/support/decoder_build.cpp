@@ -25,16 +25,16 @@ std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nano
   return PairsOf(board->TakeUartBytes());
 }
 
-std::unique_ptr<ProgramTables> Analysed(const std::vector<uint16_t>& counts,
-                                        CountCorrection correction) {
-  auto tables = std::make_unique<ProgramTables>();
+std::unique_ptr<analysis::ProgramTables> Analysed(const std::vector<uint16_t>& counts,
+                                                  CountCorrection correction) {
+  auto tables = std::make_unique<analysis::ProgramTables>();
   tables->Tolerance = 6;
   for (const uint16_t count : counts) {
     StoreDuration(*tables, correction, static_cast<uint8_t>(count >> 8),
                   static_cast<uint8_t>(count));
   }
-  ClusterPulses(*tables);
-  ClassifyPulses(*tables);
+  analysis::ClusterPulses(*tables);
+  analysis::ClassifyPulses(*tables);
   return tables;
 }
 

@@ -15,8 +15,8 @@ std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nano
                                Nanos idle);
 
 // What irdump makes of one capture (tolerance 6): its tables after the analysis.
-std::unique_ptr<ProgramTables> Analysed(const std::vector<uint16_t>& counts,
-                                        CountCorrection correction);
+std::unique_ptr<analysis::ProgramTables> Analysed(const std::vector<uint16_t>& counts,
+                                                  CountCorrection correction);
 
 // Assembles the decoder against the IR_Dump.asm in `folder` into
 // decoder.hex, with its label map decoder.map; the HEX file's path, or ""

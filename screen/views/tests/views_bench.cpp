@@ -16,11 +16,11 @@ using namespace views;
 
 // Pairs of short and long indices as a remote's frames give them, over the
 // whole table.
-std::unique_ptr<ProgramTables> FullTable() {
-  auto tables = std::make_unique<ProgramTables>();
-  tables->PulseCount = kPulseTableSize;
+std::unique_ptr<analysis::ProgramTables> FullTable() {
+  auto tables = std::make_unique<analysis::ProgramTables>();
+  tables->PulseCount = analysis::kPulseTableSize;
   tables->TokenCount = 4;
-  for (int i = 0; i < kPulseTableSize; ++i) {
+  for (int i = 0; i < analysis::kPulseTableSize; ++i) {
     tables->TokenIndexTable[i] = static_cast<uint8_t>(i % 2 == 0 ? 0 : (i / 2) % 3 == 0 ? 2 : 1);
   }
   for (int token = 0; token < 4; ++token)
@@ -29,13 +29,13 @@ std::unique_ptr<ProgramTables> FullTable() {
 }
 
 void PulseSequenceOfAFullTable(benchmark::State& state) {
-  const std::unique_ptr<ProgramTables> tables = FullTable();
+  const std::unique_ptr<analysis::ProgramTables> tables = FullTable();
   TextScreen screen;
   for (auto _ : state) ShowPulseSequence(*tables, screen);
 }
 
 void TokenTable(benchmark::State& state) {
-  const std::unique_ptr<ProgramTables> tables = FullTable();
+  const std::unique_ptr<analysis::ProgramTables> tables = FullTable();
   TextScreen screen;
   for (auto _ : state) ShowTokenTable(*tables, screen, TokenTableRows::Tokens);
 }

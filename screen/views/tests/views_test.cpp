@@ -44,8 +44,8 @@ void ExpectRows(const TextScreen& screen, int first_row, const std::vector<Shown
 class ViewsTest : public testing::Test {
  protected:
   // The tables are large; keep them off the stack.
-  std::unique_ptr<ProgramTables> owned_ = std::make_unique<ProgramTables>();
-  ProgramTables& tables_ = *owned_;
+  std::unique_ptr<analysis::ProgramTables> owned_ = std::make_unique<analysis::ProgramTables>();
+  analysis::ProgramTables& tables_ = *owned_;
   TextScreen screen_;
 
   void SetTokens(const std::vector<uint16_t>& tokens, uint16_t extra_entry = 0) {
@@ -228,9 +228,9 @@ TEST_F(ViewsTest, IndicesFrom15OnKeepTheColourInForce) {
 
 TEST_F(ViewsTest, PulseSequenceOfAFullTableStopsAtTheTableEnd) {
   // Mark every byte of the tables, so that a read past the index table shows.
-  std::memset(static_cast<void*>(&tables_), 7, sizeof(ProgramTables));
+  std::memset(static_cast<void*>(&tables_), 7, sizeof(analysis::ProgramTables));
   tables_.TokenIndexTable.fill(3);
-  tables_.PulseCount = kPulseTableSize;
+  tables_.PulseCount = analysis::kPulseTableSize;
   ShowPulseSequence(tables_, screen_);
   // 5001 pairs: 263 full lines with their rulers, then 4 pairs; the last
   // pair reaches the position one past the table, which shows index 0.
