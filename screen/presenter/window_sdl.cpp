@@ -192,10 +192,10 @@ class SdlWindow final : public Presenter {
       }
       FinishEvents();
       if (const int beeps = beeps_.exchange(0); beeps > 0) Beep(beeps);
-      if (pacer_.IsDue(Clock::now())) {
+      if (const Clock::time_point now = Clock::now(); pacer_.IsDue(now)) {
         pacer_.Looking();
-        const bool changed = Repaint();
-        pacer_.Shown(Clock::now(), changed);
+        // The period counts from the look, not from the end of the drawing.
+        pacer_.Shown(now, Repaint());
       }
     }
   }
