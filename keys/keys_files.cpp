@@ -89,6 +89,33 @@ void AppendCTable(std::string& text, std::string_view name,
   text += "};\n";
 }
 
+// The three byte tables as both files name and describe them.
+struct ByteTable {
+  const char* asm_label;
+  const char* c_name;
+  std::vector<const char*> description;
+  const std::vector<TableRecord>* records;
+};
+
+std::vector<ByteTable> ByteTables(const KeyTables& tables) {
+  return {{"IR_Key_Table",
+           "ir_key_table",
+           {"Each key: frame length, alternate frame length, repeat frame number, ignore",
+            "mask number, tokens its frame begins with as the key before does, the token of",
+            "every later mark (0xFF: stored with the spaces); then the rest of its frame",
+            "(its spaces alone, when the marks have one token) and its alternate frame,",
+            "two token indices a byte."},
+           &tables.keys},
+          {"IR_Repeat_Table",
+           "ir_repeat_table",
+           {"Each repeat frame: its length, then its token indices, two a byte."},
+           &tables.repeats},
+          {"IR_Mask_Table",
+           "ir_mask_table",
+           {"Each ignore mask: its length in bytes, then a bit for each position."},
+           &tables.masks}};
+}
+
 }  // namespace
 
 std::string KeysIncludeText(const LearnedRemote& remote, std::string_view writer) {
@@ -107,17 +134,10 @@ std::string KeysIncludeText(const LearnedRemote& remote, std::string_view writer
             std::to_string(remote.tokens[k].high) + "\t; " + TokenComment(remote.tokens[k], k) +
             "\n";
   }
-  text +=
-      "; Each key: frame length, alternate frame length, repeat frame number, ignore\n"
-      "; mask number, tokens its frame begins with as the key before does, the token of\n"
-      "; every later mark (0xFF: stored with the spaces); then the rest of its frame\n"
-      "; (its spaces alone, when the marks have one token) and its alternate frame,\n"
-      "; two token indices a byte.\n";
-  AppendAsmTable(text, "IR_Key_Table", tables.keys);
-  text += "; Each repeat frame: its length, then its token indices, two a byte.\n";
-  AppendAsmTable(text, "IR_Repeat_Table", tables.repeats);
-  text += "; Each ignore mask: its length in bytes, then a bit for each position.\n";
-  AppendAsmTable(text, "IR_Mask_Table", tables.masks);
+  for (const ByteTable& table : ByteTables(tables)) {
+    for (const char* line : table.description) text += std::string("; ") + line + "\n";
+    AppendAsmTable(text, table.asm_label, *table.records);
+  }
   return text;
 }
 
@@ -141,18 +161,14 @@ std::string KeysHeaderText(const LearnedRemote& remote, std::string_view writer)
             std::to_string(remote.tokens[k].high) + (k + 1 < remote.tokens.size() ? "," : "") +
             " /* " + TokenComment(remote.tokens[k], k) + " */\n";
   }
-  text +=
-      "};\n"
-      "/* Each key: frame length, alternate frame length, repeat frame number, ignore\n"
-      " * mask number, tokens its frame begins with as the key before does, the token of\n"
-      " * every later mark (0xFF: stored with the spaces); then the rest of its frame\n"
-      " * (its spaces alone, when the marks have one token) and its alternate frame,\n"
-      " * two token indices a byte. */\n";
-  AppendCTable(text, "ir_key_table", tables.keys);
-  text += "/* Each repeat frame: its length, then its token indices, two a byte. */\n";
-  AppendCTable(text, "ir_repeat_table", tables.repeats);
-  text += "/* Each ignore mask: its length in bytes, then a bit for each position. */\n";
-  AppendCTable(text, "ir_mask_table", tables.masks);
+  text += "};\n";
+  for (const ByteTable& table : ByteTables(tables)) {
+    for (size_t i = 0; i < table.description.size(); ++i) {
+      text += (i == 0 ? "/* " : " * ") + std::string(table.description[i]) +
+              (i + 1 == table.description.size() ? " */\n" : "\n");
+    }
+    AppendCTable(text, table.c_name, *table.records);
+  }
   text += "\n#endif\n";
   return text;
 }
