@@ -15,6 +15,7 @@ std::string PositionsText(const std::vector<size_t>& positions) {
 }
 
 std::string RepeatText(const LearnedKey& key) {
+  if (key.repeat_shared) return "no repeat seen, the other keys' repeat frame taken";
   if (!key.repeat_seen) return "no repeat seen";
   if (key.repeat.empty()) return "held, it sends the frame again";
   return "repeat frame of " + std::to_string(key.repeat.size()) + " durations";

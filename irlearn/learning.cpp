@@ -122,6 +122,27 @@ std::vector<Clash> FindClashes(const std::vector<LearnedKey>& keys) {
   return clashes;
 }
 
+// Remotes send one repeat frame for all keys of a coding; a key that was
+// only tapped gets it from the others, when they all send the same.
+void ShareRepeatFrames(std::vector<LearnedKey>& keys) {
+  for (LearnedKey& key : keys) {
+    if (key.repeat_seen) continue;
+    const std::vector<uint8_t>* shared = nullptr;
+    bool one = true;
+    for (const LearnedKey& other : keys) {
+      if (other.repeat.empty() || other.repeat_shared ||
+          other.recognition.protocol != key.recognition.protocol) {
+        continue;
+      }
+      if (shared != nullptr && *shared != other.repeat) one = false;
+      shared = &other.repeat;
+    }
+    if (shared == nullptr || !one) continue;
+    key.repeat = *shared;
+    key.repeat_shared = true;
+  }
+}
+
 uint16_t RepeatGap(std::span<const KeyPresses> keys) {
   uint16_t longest = 0;
   for (const KeyPresses& key : keys) {
@@ -145,6 +166,7 @@ LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance, uint8_t
     if (presses.presses.empty() || presses.presses.front().frame.empty()) continue;
     remote.keys.push_back(LearnKey(reader, presses));
   }
+  ShareRepeatFrames(remote.keys);
   remote.clashes = FindClashes(remote.keys);
   remote.repeat_gap = RepeatGap(keys);
   return remote;

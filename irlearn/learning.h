@@ -39,6 +39,9 @@ struct LearnedKey {
   // again; empty when the key sends its frame again or no repeat was seen.
   std::vector<uint8_t> repeat;
   bool repeat_seen = false;
+  // No repeat was seen of this key, and `repeat` is the one repeat frame
+  // that the other keys of its coding send (NEC's, for a key only tapped).
+  bool repeat_shared = false;
   remotes::Recognition recognition;  // of the first press's frame
   // Why the key's presses disagree; empty when they agree.
   std::string disagreement;

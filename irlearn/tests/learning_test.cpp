@@ -43,6 +43,23 @@ TEST(LearnTest, NecRemoteLearnsEachKeyWithItsRepeatFrame) {
   EXPECT_EQ(remote.repeat_gap, 3375 * 5 / 4);
 }
 
+// A NEC key only tapped sends its repeat frame when held as the others do;
+// a key of an unknown coding takes no NEC repeat frame.
+TEST(LearnTest, TappedKeyTakesTheRepeatFrameOfItsCoding) {
+  const Frame held{Protocol::kNec, 0x04, 1};
+  const Frame tapped{Protocol::kNec, 0x04, 2};
+  const Frame other{Protocol::kSamsung32, 0x04, 2};
+  const LearnedRemote remote =
+      Learn({{TwoPresses("HELD", held, held, 2), TwoPresses("TAPPED", tapped, tapped),
+              TwoPresses("OTHER", other, other)}},
+            kDefaultTolerance);
+  ASSERT_EQ(remote.keys.size(), 3u);
+  EXPECT_FALSE(remote.keys[1].repeat_seen);
+  EXPECT_TRUE(remote.keys[1].repeat_shared);
+  EXPECT_EQ(remote.keys[1].repeat, remote.keys[0].repeat);
+  EXPECT_THAT(remote.keys[2].repeat, IsEmpty());
+}
+
 TEST(LearnTest, FrameSentAgainIsNoRepeatFrameOfItsOwn) {
   const Frame frame{Protocol::kSirc12, 1, 21};
   const LearnedRemote remote = Learn({{TwoPresses("POWER", frame, frame, 2)}}, kDefaultTolerance);
