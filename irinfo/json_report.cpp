@@ -81,9 +81,8 @@ std::string Fields(const remotes::Recognition& r) {
   return json + "}";
 }
 
-std::string Transmission(const TransmissionInfo& t) {
-  std::string durations;
-  for (const double us : t.micros) durations += (durations.empty() ? "" : ", ") + Number(us);
+// All but the durations, which follow.
+std::string TransmissionHead(const TransmissionInfo& t) {
   std::string json = "{\"signal\": " + std::to_string(t.signal);
   json += ", \"restart_value\": " + (t.restart ? std::to_string(*t.restart) : "null");
   json += ", \"idle_us\": " + (t.restart ? Number(IdleMicros(*t.restart)) : "null");
@@ -97,8 +96,7 @@ std::string Transmission(const TransmissionInfo& t) {
       ", \"gap_after_us\": " + (t.gap_after ? Number(MicrosecondsOfCount(*t.gap_after)) : "null");
   json += ", \"mark_skew_us\": " + (t.mark_skew ? Number(*t.mark_skew) : "null");
   json += ", \"space_skew_us\": " + (t.space_skew ? Number(*t.space_skew) : "null");
-  json += ", \"durations_us\": [" + durations + "]}";
-  return json;
+  return json + ", \"durations_us\": [";
 }
 
 std::string Token(const TokenInfo& token) {
@@ -125,6 +123,8 @@ std::string Signal(const SignalInfo& signal) {
 
 namespace {
 
+constexpr size_t kPieceBytes = 4096;
+
 // The report written as the walk goes; the signals with their token tables
 // follow all transmissions.
 class JsonSink : public ReportSink {
@@ -140,20 +140,35 @@ class JsonSink : public ReportSink {
   }
 
   void AddTransmission(const TransmissionInfo& t, size_t index) override {
-    out_.Add(std::string(index ? ",\n  " : "\n  ") + Transmission(t));
+    out_.Add(std::string(index ? ",\n  " : "\n  ") + TransmissionHead(t));
+    // In pieces, so that a long transmission needs no text of its own.
+    std::string durations;
+    for (size_t i = 0; i < t.micros.size(); ++i) {
+      durations += (i ? ", " : "") + Number(t.micros[i]);
+      if (durations.size() >= kPieceBytes) {
+        out_.Add(durations);
+        durations.clear();
+      }
+    }
+    out_.Add(durations + "]}");
   }
 
   void EndSignal(const SignalInfo& signal) override {
-    signals_ += std::string(signals_.empty() ? "\n  " : ",\n  ") + Signal(signal);
+    signals_.Add(std::string(signal_count_++ ? ",\n  " : "\n  ") + Signal(signal));
   }
 
-  void End() override { out_.Add("],\n \"signals\": [" + signals_ + "]}\n"); }
+  void End() override {
+    out_.Add("],\n \"signals\": [");
+    signals_.CopyTo(out_);
+    out_.Add("]}\n");
+  }
 
  private:
   const Capture& capture_;
   const std::string& file_;
   Output& out_;
-  std::string signals_;
+  SpillOutput signals_;
+  size_t signal_count_ = 0;
 };
 
 }  // namespace

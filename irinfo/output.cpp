@@ -1,5 +1,6 @@
 #include "irinfo/output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,22 +10,71 @@ constexpr size_t kPieceBytes = size_t{64} << 10;
 
 }  // namespace
 
-void FileOutput::Add(std::string_view text) {
-  pending_ += text;
-  if (pending_.size() >= kPieceBytes) WriteOut();
+SpillOutput::SpillOutput() : file_(std::tmpfile()) {}
+
+SpillOutput::~SpillOutput() {
+  if (file_ != nullptr) std::fclose(file_);
 }
 
-void FileOutput::WriteOut() {
+void SpillOutput::Add(std::string_view text) {
+  if (file_ != nullptr && std::fwrite(text.data(), 1, text.size(), file_) == text.size()) {
+    spilled_ += text.size();
+    return;
+  }
+  // Without the file, or once it fails, the text is kept here, what the
+  // file holds first.
+  if (file_ != nullptr) {
+    text_ = ReadBack(spilled_);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  text_ += text;
+}
+
+std::string SpillOutput::ReadBack(size_t size) {
+  std::string text(size, '\0');
+  std::rewind(file_);
+  text.resize(std::fread(text.data(), 1, size, file_));
+  return text;
+}
+
+void SpillOutput::CopyTo(Output& out) {
+  if (file_ != nullptr) {
+    std::rewind(file_);
+    std::string piece(kPieceBytes, '\0');
+    size_t left = spilled_;
+    while (left > 0) {
+      const size_t read = std::fread(piece.data(), 1, std::min(left, piece.size()), file_);
+      if (read == 0) break;
+      out.Add(std::string_view(piece.data(), read));
+      left -= read;
+    }
+  }
+  out.Add(text_);
+}
+
+void FileOutput::Add(std::string_view text) {
+  if (pending_.size() + text.size() < kPieceBytes) {
+    pending_ += text;
+    return;
+  }
+  // A large piece goes out as it is, not copied.
+  WriteOut(pending_);
+  pending_.clear();
+  WriteOut(text);
+}
+
+void FileOutput::WriteOut(std::string_view text) {
   errno = 0;
-  if (error_ == 0 && !pending_.empty() &&
-      std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) {
+  if (error_ == 0 && !text.empty() &&
+      std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
     error_ = errno != 0 ? errno : EIO;
   }
-  pending_.clear();
 }
 
 std::string FileOutput::Close() {
-  WriteOut();
+  WriteOut(pending_);
+  pending_.clear();
   errno = 0;
   if (error_ == 0 && std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
   if (std::fclose(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;

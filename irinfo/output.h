@@ -11,6 +11,27 @@ class Output {
   virtual void Add(std::string_view text) = 0;
 };
 
+// Text kept for later in a temporary file, so that much of it takes no
+// memory; in memory where no temporary file can be made.
+class SpillOutput : public Output {
+ public:
+  SpillOutput();
+  ~SpillOutput() override;
+  SpillOutput(const SpillOutput&) = delete;
+  SpillOutput& operator=(const SpillOutput&) = delete;
+
+  void Add(std::string_view text) override;
+  // Everything added, in order.
+  void CopyTo(Output& out);
+
+ private:
+  std::string ReadBack(size_t size);
+
+  std::FILE* file_;
+  size_t spilled_ = 0;  // bytes in the file
+  std::string text_;
+};
+
 // A file such as standard output, written in large pieces. The first write
 // that fails ends the writing; Close says what failed.
 class FileOutput : public Output {
@@ -21,7 +42,7 @@ class FileOutput : public Output {
   std::string Close();
 
  private:
-  void WriteOut();
+  void WriteOut(std::string_view text);
 
   std::FILE* file_;
   std::string pending_;

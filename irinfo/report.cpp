@@ -25,13 +25,23 @@ size_t GapSplitEnd(std::span<const double> micros, size_t first) {
 }
 
 // Where a transmission lies in its signal's received counts: what is needed
-// to take it up again, without keeping what it is.
+// to take it up again, without keeping what it is. Small, as a capture may
+// hold a transmission for every 8 bytes of its file.
 struct Place {
-  size_t first = 0;
-  size_t size = 0;
-  std::optional<uint16_t> restart;
-  std::optional<uint16_t> gap_after;
+  uint32_t first = 0;
+  uint32_t size = 0;
+  uint16_t restart = 0;    // when has_restart
+  uint16_t gap_after = 0;  // when has_gap
+  bool has_restart = false;
+  bool has_gap = false;
   bool claimed = false;  // a coding's row claims it whole
+
+  std::optional<uint16_t> Restart() const {
+    return has_restart ? std::optional<uint16_t>(restart) : std::nullopt;
+  }
+  std::optional<uint16_t> Gap() const {
+    return has_gap ? std::optional<uint16_t>(gap_after) : std::nullopt;
+  }
 };
 
 std::vector<double> RunMicros(const std::vector<uint16_t>& received, size_t begin, size_t end) {
@@ -50,14 +60,18 @@ void SplitRun(const std::vector<uint16_t>& received, size_t begin, size_t end,
   size_t at = 0;
   while (at < micros.size()) {
     Place place;
-    place.restart = std::exchange(restart, std::nullopt);
-    place.first = begin + at;
+    place.has_restart = restart.has_value();
+    place.restart = std::exchange(restart, std::nullopt).value_or(0);
+    place.first = static_cast<uint32_t>(begin + at);
     const std::optional<remotes::FoundFrame> found = remotes::FindFrame(micros, at);
     place.claimed = found.has_value();
     const size_t frame_end = found ? found->end : GapSplitEnd(micros, at);
-    place.size = frame_end - at;
+    place.size = static_cast<uint32_t>(frame_end - at);
     at = frame_end;
-    if (at < micros.size()) place.gap_after = received[begin + at++];
+    if (at < micros.size()) {
+      place.has_gap = true;
+      place.gap_after = received[begin + at++];
+    }
     places.push_back(place);
   }
 }
@@ -140,7 +154,7 @@ class SignalWalk {
 
   void Walk(const std::vector<Place>& places, size_t first_index, ReportSink& sink) {
     for (size_t p = 0; p < places.size(); ++p) {
-      if (p == 0 || places[p].restart) StartRun(places, p);
+      if (p == 0 || places[p].has_restart) StartRun(places, p);
       sink.AddTransmission(Transmission(places[p]), first_index + p);
     }
   }
@@ -150,36 +164,44 @@ class SignalWalk {
   void StartRun(const std::vector<Place>& places, size_t p) {
     run_begin_ = places[p].first;
     size_t end = p + 1;
-    while (end < places.size() && !places[end].restart) ++end;
+    while (end < places.size() && !places[end].has_restart) ++end;
     const size_t run_end = end < places.size() ? places[end].first - 1 : received_.size();
     micros_ = RunMicros(received_, run_begin_, run_end);
+    run_places_ = end - p;
   }
 
   TransmissionInfo Transmission(const Place& place) {
     TransmissionInfo t;
     t.signal = signal_index_;
     t.first = place.first;
-    t.restart = place.restart;
-    t.gap_after = place.gap_after;
+    t.restart = place.Restart();
+    t.gap_after = place.Gap();
     t.counts.assign(received_.begin() + place.first, received_.begin() + place.first + place.size);
     const size_t at = place.first - run_begin_;
-    t.micros.assign(micros_.begin() + at, micros_.begin() + at + place.size);
     if (place.claimed) t.recognition = std::move(remotes::FindFrame(micros_, at)->recognition);
+    if (run_places_ == 1) {
+      // The run's only transmission takes its times over: a long run needs
+      // them once only.
+      micros_.resize(place.size);
+      t.micros = std::move(micros_);
+    } else {
+      t.micros.assign(micros_.begin() + at, micros_.begin() + at + place.size);
+    }
     if (t.recognition.protocol.empty()) t.recognition = remotes::Recognise(t.micros);
     MeasureSkew(t);
     GiveRoles(place, t);
-    const size_t begin = std::min(place.first, indices_.size());
-    const size_t end = std::min(place.first + place.size, indices_.size());
+    const size_t begin = std::min<size_t>(place.first, indices_.size());
+    const size_t end = std::min<size_t>(place.first + place.size, indices_.size());
     t.tokens.assign(indices_.begin() + begin, indices_.begin() + end);
     return t;
   }
 
   void GiveRoles(const Place& place, const TransmissionInfo& t) {
-    if (place.restart) GiveRole(info_, indices_, place.first - 1, kRestartRole);
+    if (place.has_restart) GiveRole(info_, indices_, place.first - 1, kRestartRole);
     for (size_t k = 0; k < t.recognition.roles.size(); ++k) {
       GiveRole(info_, indices_, place.first + k, t.recognition.roles[k]);
     }
-    if (place.gap_after) GiveRole(info_, indices_, place.first + place.size, kGapRole);
+    if (place.has_gap) GiveRole(info_, indices_, place.first + place.size, kGapRole);
   }
 
   const std::vector<uint16_t>& received_;
@@ -187,6 +209,7 @@ class SignalWalk {
   SignalInfo& info_;
   const std::vector<uint8_t>& indices_;
   size_t run_begin_ = 0;
+  size_t run_places_ = 0;
   std::vector<double> micros_;
 };
 

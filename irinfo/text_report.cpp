@@ -88,14 +88,18 @@ std::string SkewLine(const TransmissionInfo& t) {
   return text + "\n";
 }
 
-std::string DurationLines(const TransmissionInfo& t) {
+// Line by line, so that a long transmission needs no text of its own.
+void AddDurationLines(const TransmissionInfo& t, Output& out) {
   std::string text;
   for (size_t i = 0; i < t.micros.size(); ++i) {
     text += i % kDurationsPerLine == 0 ? "  " : " ";
     text += Format(i % 2 == 0 ? "+%.0f" : "-%.0f", t.micros[i]);
-    if (i % kDurationsPerLine == kDurationsPerLine - 1 || i + 1 == t.micros.size()) text += "\n";
+    if (i % kDurationsPerLine == kDurationsPerLine - 1 || i + 1 == t.micros.size()) {
+      text += "\n";
+      out.Add(text);
+      text.clear();
+    }
   }
-  return text;
 }
 
 // The table as irdump shows it, its times too: irdump cuts them to one
@@ -130,9 +134,10 @@ std::string SignalHeading(const SignalInfo& signal, size_t first, size_t end) {
   return text + "transmissions " + std::to_string(first + 1) + " to " + std::to_string(end) + "\n";
 }
 
-std::string TransmissionText(size_t number, const TransmissionInfo& t) {
-  return "\n" + Heading(number, t) + "\n  " + CodingText(t.recognition) + "\n" + ArduinoLine(t) +
-         SkewLine(t) + DurationLines(t);
+void AddTransmissionText(size_t number, const TransmissionInfo& t, Output& out) {
+  out.Add("\n" + Heading(number, t) + "\n  " + CodingText(t.recognition) + "\n" + ArduinoLine(t) +
+          SkewLine(t));
+  AddDurationLines(t, out);
 }
 
 // Named signals each get a heading and a token table of their own.
@@ -163,7 +168,7 @@ class TextSink : public ReportSink {
   }
 
   void AddTransmission(const TransmissionInfo& t, size_t index) override {
-    out_.Add(TransmissionText(index + 1, t));
+    AddTransmissionText(index + 1, t, out_);
   }
 
   void EndSignal(const SignalInfo& signal) override {

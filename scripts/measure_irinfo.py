@@ -4,7 +4,7 @@ same run.
 
     scripts/measure_irinfo.py BUILD_DIR [--runs 7]
 
-Memory: for captures of almost 4 MiB (the most irinfo reads) of the shapes
+Memory (needs GNU time, Debian's package time): for captures of almost 4 MiB (the most irinfo reads) of the shapes
 that cost it most per byte - many short transmissions, many short named
 signals, one long run of short counts - the peak resident memory of irinfo
 (its report, --json and an export) divided by the size of the file.
@@ -51,12 +51,14 @@ RUNS = ([], ["--json"], ["--export", "pulse"])
 
 
 def peak_kib(command):
-    """The peak resident memory of one run of `command`, in KiB."""
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    if os.waitstatus_to_exitcode(status) not in (0, 1):
-        sys.exit(f"{' '.join(command)} failed")
-    return usage.ru_maxrss
+    """The peak resident memory of one run of `command`, in KiB, as GNU time
+    tells it: a child forked from this script would count the script's own
+    memory too."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    if result.returncode not in (0, 1):
+        sys.exit(f"{' '.join(command)} failed: {result.stderr}")
+    return int(result.stderr.split()[-1])
 
 
 def measure_memory(irinfo, folder):
