@@ -15,7 +15,7 @@ class ExportSink : public ReportSink {
  public:
   ExportSink(formats::CaptureFormat format, uint32_t carrier_hz) : writer_(format, carrier_hz) {}
 
-  void BeginSignal(const SignalInfo& signal, size_t, size_t) override { name_ = signal.name; }
+  void BeginSignal(const SignalInfo& signal, size_t) override { name_ = signal.name; }
 
   void AddTransmission(const TransmissionInfo& t, size_t) override {
     // Formats with comments say the coding with its fields.

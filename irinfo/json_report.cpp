@@ -132,7 +132,7 @@ class JsonSink : public ReportSink {
   JsonSink(const Capture& capture, const std::string& file, Output& out)
       : capture_(capture), file_(file), out_(out) {}
 
-  void Begin(const CaptureOutline&) override {
+  void Begin(const std::vector<size_t>&) override {
     const std::string carrier = capture_.carrier_hz ? std::to_string(*capture_.carrier_hz) : "null";
     out_.Add("{\"file\": " + Json(file_) + ", \"source\": " + Json(capture_.source) +
              ", \"tolerance\": " + std::to_string(capture_.tolerance) +
@@ -153,11 +153,11 @@ class JsonSink : public ReportSink {
     out_.Add(durations + "]}");
   }
 
-  void EndSignal(const SignalInfo& signal) override {
+  void EndSignal(const SignalInfo& signal, size_t) override {
     signals_.Add(std::string(signal_count_++ ? ",\n  " : "\n  ") + Signal(signal));
   }
 
-  void End() override {
+  void End(size_t) override {
     out_.Add("],\n \"signals\": [");
     signals_.CopyTo(out_);
     out_.Add("]}\n");

@@ -10,36 +10,42 @@ constexpr size_t kPieceBytes = size_t{64} << 10;
 
 }  // namespace
 
-SpillOutput::SpillOutput() : file_(std::tmpfile()) {}
-
 SpillOutput::~SpillOutput() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
 void SpillOutput::Add(std::string_view text) {
-  if (file_ != nullptr && std::fwrite(text.data(), 1, text.size(), file_) == text.size()) {
-    spilled_ += text.size();
-    return;
-  }
-  // Without the file, or once it fails, the text is kept here, what the
-  // file holds first.
-  if (file_ != nullptr) {
-    text_ = ReadBack(spilled_);
-    std::fclose(file_);
-    file_ = nullptr;
-  }
   text_ += text;
+  if (text_.size() >= kPieceBytes) Spill();
 }
 
-std::string SpillOutput::ReadBack(size_t size) {
-  std::string text(size, '\0');
+void SpillOutput::Spill() {
+  if (!file_tried_) {
+    file_tried_ = true;
+    file_ = std::tmpfile();
+  }
+  if (file_ == nullptr) return;
+  if (std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size()) {
+    spilled_ += text_.size();
+    text_.clear();
+    return;
+  }
+  // Once the file fails, the text is kept here, what the file holds first.
+  text_ = ReadBack() + text_;
+  std::fclose(file_);
+  file_ = nullptr;
+  spilled_ = 0;
+}
+
+std::string SpillOutput::ReadBack() {
+  std::string text(spilled_, '\0');
   std::rewind(file_);
-  text.resize(std::fread(text.data(), 1, size, file_));
+  text.resize(std::fread(text.data(), 1, spilled_, file_));
   return text;
 }
 
 void SpillOutput::CopyTo(Output& out) {
-  if (file_ != nullptr) {
+  if (file_ != nullptr && spilled_ > 0) {
     std::rewind(file_);
     std::string piece(kPieceBytes, '\0');
     size_t left = spilled_;
@@ -51,6 +57,13 @@ void SpillOutput::CopyTo(Output& out) {
     }
   }
   out.Add(text_);
+}
+
+void SpillOutput::Clear() {
+  text_.clear();
+  spilled_ = 0;
+  // Writing again starts at the beginning, over what was there.
+  if (file_ != nullptr) std::rewind(file_);
 }
 
 void FileOutput::Add(std::string_view text) {

@@ -11,23 +11,27 @@ class Output {
   virtual void Add(std::string_view text) = 0;
 };
 
-// Text kept for later in a temporary file, so that much of it takes no
-// memory; in memory where no temporary file can be made.
+// Text kept for later: in memory while it is short, then in a temporary
+// file, so that much of it takes no memory (in memory all along where no
+// temporary file can be made).
 class SpillOutput : public Output {
  public:
-  SpillOutput();
+  SpillOutput() = default;
   ~SpillOutput() override;
   SpillOutput(const SpillOutput&) = delete;
   SpillOutput& operator=(const SpillOutput&) = delete;
 
   void Add(std::string_view text) override;
-  // Everything added, in order.
+  // Everything added since the last Clear, in order.
   void CopyTo(Output& out);
+  void Clear();
 
  private:
-  std::string ReadBack(size_t size);
+  void Spill();
+  std::string ReadBack();
 
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  bool file_tried_ = false;
   size_t spilled_ = 0;  // bytes in the file
   std::string text_;
 };

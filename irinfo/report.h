@@ -58,25 +58,21 @@ struct Report {
   std::vector<SignalInfo> signals;
 };
 
-// What the walk through a capture tells before the first signal.
-struct CaptureOutline {
-  size_t transmissions = 0;          // of all signals
-  std::vector<size_t> beyond_table;  // of each signal, as SignalInfo has it
-};
-
 // Takes the analysis of a capture in turn, so that a large capture needs no
-// more memory than one transmission's: the outline, then signal by signal
-// its token table (the roles still to come) with the indices of its
-// transmissions over the whole capture (first to end), each of its
-// transmissions, and the token table with the roles; at last End.
+// more memory than one transmission's: how many durations of each signal
+// are past irdump's table, then signal by signal its token table (the roles
+// still to come) with the index over the whole capture of its first
+// transmission, each of its transmissions, and the token table with the
+// roles and the index past its last transmission; at last the number of
+// transmissions.
 class ReportSink {
  public:
   virtual ~ReportSink() = default;
-  virtual void Begin(const CaptureOutline& /*outline*/) {}
-  virtual void BeginSignal(const SignalInfo& /*signal*/, size_t /*first*/, size_t /*end*/) {}
+  virtual void Begin(const std::vector<size_t>& /*beyond_table*/) {}
+  virtual void BeginSignal(const SignalInfo& /*signal*/, size_t /*first*/) {}
   virtual void AddTransmission(const TransmissionInfo& transmission, size_t index) = 0;
-  virtual void EndSignal(const SignalInfo& /*signal*/) {}
-  virtual void End() {}
+  virtual void EndSignal(const SignalInfo& /*signal*/, size_t /*end*/) {}
+  virtual void End(size_t /*transmissions*/) {}
 };
 
 // Splits each signal of the capture into transmissions at restart values,

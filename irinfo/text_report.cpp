@@ -152,40 +152,49 @@ class TextSink : public ReportSink {
   TextSink(const Capture& capture, const std::string& file, Output& out)
       : capture_(capture), file_(file), named_(SignalsNamed(capture)), out_(out) {}
 
-  void Begin(const CaptureOutline& outline) override {
-    std::string text =
-        formats::Printable(file_) + ": " + SourceText(capture_) + ", " + CarrierText(capture_);
-    if (named_) text += Plural(capture_.signals.size(), "signal") + ", ";
-    text += Plural(outline.transmissions, "transmission") + "\n";
-    if (!named_) {
-      for (const size_t beyond : outline.beyond_table) text += BeyondTableLine(beyond);
-    }
-    out_.Add(text);
-  }
+  void Begin(const std::vector<size_t>& beyond_table) override { beyond_table_ = beyond_table; }
 
-  void BeginSignal(const SignalInfo& signal, size_t first, size_t end) override {
-    if (named_) out_.Add(SignalHeading(signal, first, end) + BeyondTableLine(signal.beyond_table));
-  }
+  void BeginSignal(const SignalInfo&, size_t first) override { first_ = first; }
 
+  // A signal's heading says how many transmissions follow, so they wait for
+  // it; so does the whole report for its first line.
   void AddTransmission(const TransmissionInfo& t, size_t index) override {
-    AddTransmissionText(index + 1, t, out_);
+    AddTransmissionText(index + 1, t, named_ ? signal_ : body_);
   }
 
-  void EndSignal(const SignalInfo& signal) override {
+  void EndSignal(const SignalInfo& signal, size_t end) override {
     if (named_) {
-      out_.Add("\n" + TokenLines(signal));
+      body_.Add(SignalHeading(signal, first_, end) + BeyondTableLine(signal.beyond_table));
+      signal_.CopyTo(body_);
+      signal_.Clear();
+      body_.Add("\n" + TokenLines(signal));
     } else {
       tables_ += "\n" + TokenLines(signal);
     }
   }
 
-  void End() override { out_.Add(tables_); }
+  void End(size_t transmissions) override {
+    std::string text =
+        formats::Printable(file_) + ": " + SourceText(capture_) + ", " + CarrierText(capture_);
+    if (named_) text += Plural(capture_.signals.size(), "signal") + ", ";
+    text += Plural(transmissions, "transmission") + "\n";
+    if (!named_) {
+      for (const size_t beyond : beyond_table_) text += BeyondTableLine(beyond);
+    }
+    out_.Add(text);
+    body_.CopyTo(out_);
+    out_.Add(tables_);
+  }
 
  private:
   const Capture& capture_;
   const std::string& file_;
   bool named_;
   Output& out_;
+  std::vector<size_t> beyond_table_;
+  size_t first_ = 0;
+  SpillOutput body_;
+  SpillOutput signal_;
   std::string tables_;
 };
 
