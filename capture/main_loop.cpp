@@ -64,15 +64,15 @@ class MainLoop {
           port_.ClosePort();
           return kExitByEscape;
         }
-        const TableFileOutcome outcome =
+        const exports::TableFileOutcome outcome =
             ShowAndWriteResults(tables_, screen_, variant_, table_file_);
-        if (outcome.result != TableFileResult::Written) {
+        if (outcome.result != exports::TableFileResult::Written) {
           WriteText(screen_, outcome.message, Separator::LineBreak);
           Report(outcome.reason.empty() ? outcome.message
                                         : outcome.message + ": " + outcome.reason);
         }
-        if (outcome.result == TableFileResult::OpenFailed) return kExitNoTableFile;
-        if (outcome.result == TableFileResult::Written && written_) written_(tables_);
+        if (outcome.result == exports::TableFileResult::OpenFailed) return kExitNoTableFile;
+        if (outcome.result == exports::TableFileResult::Written && written_) written_(tables_);
       }
     }
   }

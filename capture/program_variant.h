@@ -15,14 +15,14 @@ struct ProgramVariant {
   std::optional<int32_t> fixed_tolerance;
   CountCorrection counts;
   views::TokenTableRows token_rows;
-  TableFileForm table_file;
+  exports::TableFileForm table_file;
 };
 
 inline constexpr ProgramVariant kIrdump{
     .fixed_tolerance = std::nullopt,
     .counts = CountCorrection::ByPosition,
     .token_rows = views::TokenTableRows::Tokens,
-    .table_file = TableFileForm::Guarded,
+    .table_file = exports::TableFileForm::Guarded,
 };
 
 // The earlier form: a fixed tolerance, the counts as received,
@@ -32,5 +32,5 @@ inline constexpr ProgramVariant kIrdumpFixtol{
     .fixed_tolerance = analysis::kFixedTolerance,
     .counts = CountCorrection::None,
     .token_rows = views::TokenTableRows::TokensAndNextEntry,
-    .table_file = TableFileForm::Plain,
+    .table_file = exports::TableFileForm::Plain,
 };

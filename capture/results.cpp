@@ -6,11 +6,12 @@
 using namespace screen;
 using namespace views;
 
-TableFileOutcome ShowAndWriteResults(analysis::ProgramTables& tables, TextScreen& screen,
-                                     const ProgramVariant& variant, const std::string& table_file) {
+exports::TableFileOutcome ShowAndWriteResults(analysis::ProgramTables& tables, TextScreen& screen,
+                                              const ProgramVariant& variant,
+                                              const std::string& table_file) {
   analysis::ClusterPulses(tables);
   ShowTokenTable(tables, screen, variant.token_rows);
   analysis::ClassifyPulses(tables);
   ShowPulseSequence(tables, screen);
-  return WriteTableFile(tables, variant.table_file, table_file);
+  return exports::WriteTableFile(tables, variant.table_file, table_file);
 }

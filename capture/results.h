@@ -10,5 +10,7 @@
 // What follows a capture ended by the space bar: clusters and classifies the
 // durations, shows the token table and the pulse sequence on `screen` and
 // writes the table file, whose outcome it returns for the caller to report.
-TableFileOutcome ShowAndWriteResults(analysis::ProgramTables& tables, screen::TextScreen& screen,
-                                     const ProgramVariant& variant, const std::string& table_file);
+exports::TableFileOutcome ShowAndWriteResults(analysis::ProgramTables& tables,
+                                              screen::TextScreen& screen,
+                                              const ProgramVariant& variant,
+                                              const std::string& table_file);

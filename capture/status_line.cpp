@@ -34,7 +34,7 @@ std::string CaptureCoding(const analysis::ProgramTables& tables, CountCorrection
   std::vector<double> micros;
   for (size_t i = first; i < stored; ++i) {
     const uint16_t count = counts == CountCorrection::ByPosition
-                               ? ReceivedCount(tables.PulseTable[i], i)
+                               ? exports::ReceivedCount(tables.PulseTable[i], i)
                                : tables.PulseTable[i];
     micros.push_back(MicrosecondsOfCount(count));
   }

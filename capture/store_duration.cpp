@@ -10,7 +10,7 @@ void StoreDuration(analysis::ProgramTables& tables, CountCorrection correction, 
   const auto count = static_cast<uint16_t>(high_byte * 256 + low_byte);
   tables.PulseTable[tables.PulseCount] =
       correction == CountCorrection::ByPosition
-          ? StoredCount(count, static_cast<size_t>(tables.PulseCount))
+          ? exports::StoredCount(count, static_cast<size_t>(tables.PulseCount))
           : count;
   ++tables.PulseCount;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace exports {
+
 FileDevice::FileDevice(const std::string& path) : file_(path) {
   // The device buffers; the stream adds no second copy.
   if (IsOpen()) std::setvbuf(file_.stream(), nullptr, _IONBF, 0);
@@ -28,3 +30,5 @@ void FileDevice::Flush() {
   if (buffered_ > 0) std::fwrite(buffer_.data(), 1, buffered_, file_.stream());
   buffered_ = 0;
 }
+
+}  // namespace exports

@@ -8,6 +8,8 @@
 #include "export/file_replacement.h"
 #include "screen/print/print_device.h"
 
+namespace exports {
+
 // A file written anew in binary mode, its runs gathered in a buffer of 8192
 // bytes that goes to the file whenever it is full (thousands of short runs
 // would each cost a call into the C library otherwise); it replaces the file
@@ -41,3 +43,5 @@ class FileDevice : public print::PrintDevice {
   FileReplacement file_;
   int32_t column_ = 0;
 };
+
+}  // namespace exports

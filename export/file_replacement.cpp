@@ -1,5 +1,7 @@
 #include "export/file_replacement.h"
 
+namespace exports {
+
 FileReplacement::~FileReplacement() {
   if (stream_ == nullptr) return;
   std::fclose(stream_);
@@ -18,3 +20,5 @@ bool FileReplacement::Commit() {
   Discard();
   return false;
 }
+
+}  // namespace exports

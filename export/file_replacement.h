@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+namespace exports {
+
 // A file written anew and put in the place of the old one only when it is
 // complete: the new contents go to a fresh file beside the target, which is
 // renamed over the target on Commit(). A write that fails (a full disk)
@@ -51,3 +53,5 @@ class FileReplacement {
   bool replaces_ = false;           // a file of the target's name exists
   std::string failure_;
 };
+
+}  // namespace exports

@@ -12,6 +12,8 @@
 
 #include "export/file_replacement.h"
 
+namespace exports {
+
 namespace {
 
 // As many links as the system itself follows in one path.
@@ -163,3 +165,5 @@ bool FileReplacement::PutInPlace() {
 }
 
 void FileReplacement::Discard() { unlink(new_file_.c_str()); }
+
+}  // namespace exports

@@ -16,6 +16,8 @@
 #include "export/replacement_steps.h"
 #include "protocol/wide_text_windows.h"
 
+namespace exports {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,3 +168,5 @@ bool FileReplacement::PutInPlace() {
 }
 
 void FileReplacement::Discard() { DeleteFileW(new_file_.c_str()); }
+
+}  // namespace exports

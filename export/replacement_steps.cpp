@@ -1,5 +1,7 @@
 #include "export/replacement_steps.h"
 
+namespace exports {
+
 namespace {
 
 // The system moved the old file to the backup name and then could not put
@@ -43,3 +45,5 @@ bool PutReplacementInPlace(ReplacementCalls& calls, const ReplacementNames& name
   if (!calls.Exists(names.target)) return FinishHalfDoneReplacement(calls, names);
   return WriteInPlace(calls, names);
 }
+
+}  // namespace exports

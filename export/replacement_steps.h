@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace exports {
+
 // How a finished new file takes the place of an existing one on Windows,
 // kept apart from the system's calls so that every way the swap can fail is
 // checked on any platform.
@@ -49,3 +51,5 @@ struct ReplacementNames {
 // neither the backup nor the replacement is left. On false the replacement
 // file may remain; the caller removes it.
 bool PutReplacementInPlace(ReplacementCalls& calls, const ReplacementNames& names);
+
+}  // namespace exports

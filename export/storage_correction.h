@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace exports {
+
 // irdump stores each received count corrected by its position counted from
 // the last restart value: 2 more at an even position, 4 less at an odd one,
 // wrapping at 16 bits. irdump-fixtol stores the counts as received.
@@ -14,3 +16,5 @@ inline constexpr uint16_t StoredCount(uint16_t received, size_t position) {
 inline constexpr uint16_t ReceivedCount(uint16_t stored, size_t position) {
   return static_cast<uint16_t>(position % 2 == 0 ? stored - 2 : stored + 4);
 }
+
+}  // namespace exports

@@ -10,6 +10,8 @@
 #include "export/file_device.h"
 #include "screen/print/print_forms.h"
 
+namespace exports {
+
 using namespace print;
 
 namespace {
@@ -134,3 +136,5 @@ TableFileOutcome WriteTableFile(const analysis::ProgramTables& tables, TableFile
   }
   return {};
 }
+
+}  // namespace exports

@@ -4,6 +4,8 @@
 
 #include "analysis/program_tables.h"
 
+namespace exports {
+
 enum class TableFileResult { Written, OpenFailed, WriteFailed };
 
 // How the writing went, and what to tell the user when it failed: the
@@ -25,3 +27,5 @@ enum class TableFileForm { Guarded, Plain };
 // with the next capture after WriteFailed.
 TableFileOutcome WriteTableFile(const analysis::ProgramTables& tables, TableFileForm form,
                                 const std::string& path);
+
+}  // namespace exports

@@ -6,6 +6,8 @@
 #include "formats/line_reader.h"
 #include "protocol/line_protocol.h"
 
+namespace exports {
+
 namespace {
 
 using formats::Failure;
@@ -91,3 +93,5 @@ std::vector<uint16_t> StoredByIrdump(const std::vector<uint16_t>& received) {
   }
   return stored;
 }
+
+}  // namespace exports

@@ -8,6 +8,8 @@
 
 #include "analysis/program_tables.h"
 
+namespace exports {
+
 // The capture that irdump or irdump-fixtol wrote into "IR_Dump.asm": the
 // listing Ir_Werte as the program stored it, and what the file tells of the
 // program that wrote it.
@@ -30,3 +32,5 @@ std::vector<uint16_t> ReceivedCounts(const TableListing& listing);
 // What irdump stores of a received stream: each entry corrected by its
 // position counted from the last restart value.
 std::vector<uint16_t> StoredByIrdump(const std::vector<uint16_t>& received);
+
+}  // namespace exports

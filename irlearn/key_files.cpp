@@ -32,7 +32,7 @@ keys::LearnedKey KeysKeyOf(const LearnedKey& key) {
 
 // Why the file could not be written whole; empty when it was.
 std::string WriteWhole(const std::filesystem::path& path, std::string_view text) {
-  FileReplacement file(path.string());
+  exports::FileReplacement file(path.string());
   const auto why = [&file](const std::string& what) {
     return what + ": " + (file.failure().empty() ? std::strerror(errno) : file.failure());
   };

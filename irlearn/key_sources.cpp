@@ -34,10 +34,10 @@ std::string OneWord(std::string_view name) {
 std::vector<NamedCounts> SignalsOf(std::string_view text, const std::string& path,
                                    std::string& error) {
   const std::string stem = std::filesystem::path(path).stem().string();
-  if (IsTableFile(text)) {
-    const TableListing listing = ReadTableListing(text, path);
+  if (exports::IsTableFile(text)) {
+    const exports::TableListing listing = exports::ReadTableListing(text, path);
     error = listing.error;
-    return {{stem, ReceivedCounts(listing)}};
+    return {{stem, exports::ReceivedCounts(listing)}};
   }
   const formats::ReadResult read = formats::ReadCapture(text, path, formats::CaptureFormat::kAuto);
   error = read.error;

@@ -114,7 +114,7 @@ void RunResults(benchmark::State& state, const std::vector<uint16_t>& durations,
     tables->ConsumedCount = 0;
     tables->TokenCount = 0;
     if (ShowAndWriteResults(*tables, screen, kIrdump, table_file).result !=
-        TableFileResult::Written) {
+        exports::TableFileResult::Written) {
       state.SkipWithError("the table file could not be created");
       return;
     }
@@ -171,7 +171,7 @@ void SpaceBarAgainstItsFloor(benchmark::State& state) {
     tables->TokenCount = 0;
     const Clock::time_point start = Clock::now();
     const bool shown = ShowAndWriteResults(*tables, screen, kIrdump, table_file).result ==
-                       TableFileResult::Written;
+                       exports::TableFileResult::Written;
     const Clock::time_point shown_at = Clock::now();
     if (bytes.empty()) bytes = FileBytes(table_file);
     const bool floor_written = WriteBesideAndRename(bytes, floor_file);

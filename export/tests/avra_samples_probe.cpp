@@ -35,13 +35,13 @@ int main(int argc, char** argv) {
       {"empty", EmptyCapture},
       {"short_tokens", ShortTokensCapture},
   };
-  const std::vector<std::pair<TableFileForm, std::string>> programs = {
-      {TableFileForm::Guarded, "irdump"}, {TableFileForm::Plain, "fixtol"}};
+  const std::vector<std::pair<exports::TableFileForm, std::string>> programs = {
+      {exports::TableFileForm::Guarded, "irdump"}, {exports::TableFileForm::Plain, "fixtol"}};
   for (const auto& [form, program] : programs) {
     for (const Sample& sample : samples) {
       const fs::path path = fs::path(argv[1]) / (program + "_" + sample.name + ".asm");
-      if (WriteTableFile(*sample.capture(), form, path.string()).result !=
-          TableFileResult::Written) {
+      if (exports::WriteTableFile(*sample.capture(), form, path.string()).result !=
+          exports::TableFileResult::Written) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return 1;
       }

@@ -29,12 +29,12 @@ struct Faults {
   bool backup_stuck = false;
   bool copies_fail = false;
   // The write over the target, and then the one that restores it.
-  WriteOverResult write_over = WriteOverResult::kWritten;
-  WriteOverResult restore = WriteOverResult::kWritten;
+  exports::WriteOverResult write_over = exports::WriteOverResult::kWritten;
+  exports::WriteOverResult restore = exports::WriteOverResult::kWritten;
 };
 
 // Files as names and contents.
-class FakeFiles final : public ReplacementCalls {
+class FakeFiles final : public exports::ReplacementCalls {
  public:
   explicit FakeFiles(const Faults& faults) : faults_(faults) {
     files_[kTarget] = kOld;
@@ -69,10 +69,11 @@ class FakeFiles final : public ReplacementCalls {
     return true;
   }
 
-  WriteOverResult WriteOver(const fs::path& from, const fs::path& to) override {
-    const WriteOverResult result = write_overs_++ == 0 ? faults_.write_over : faults_.restore;
-    if (result == WriteOverResult::kWritten) files_[to] = files_.at(from);
-    if (result == WriteOverResult::kPartlyWritten) files_[to] = "broken";
+  exports::WriteOverResult WriteOver(const fs::path& from, const fs::path& to) override {
+    const exports::WriteOverResult result =
+        write_overs_++ == 0 ? faults_.write_over : faults_.restore;
+    if (result == exports::WriteOverResult::kWritten) files_[to] = files_.at(from);
+    if (result == exports::WriteOverResult::kPartlyWritten) files_[to] = "broken";
     return result;
   }
 
@@ -103,7 +104,7 @@ struct Case {
 };
 
 TEST(ReplacementStepsTest, EveryFailureLeavesTheOldOrTheNewContents) {
-  using enum WriteOverResult;
+  using enum exports::WriteOverResult;
   const Case cases[] = {
       {"replaced", {}, true, {{kTarget, kNew}}},
       {"held target written in place", {.target_held = true}, true, {{kTarget, kNew}}},
@@ -137,7 +138,8 @@ TEST(ReplacementStepsTest, EveryFailureLeavesTheOldOrTheNewContents) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFiles files(c.faults);
-    EXPECT_EQ(PutReplacementInPlace(files, {kTarget, kReplacement, kBackup}), c.put_in_place);
+    EXPECT_EQ(exports::PutReplacementInPlace(files, {kTarget, kReplacement, kBackup}),
+              c.put_in_place);
     EXPECT_EQ(files.Left(), c.left);
   }
 }

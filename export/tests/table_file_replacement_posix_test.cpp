@@ -61,13 +61,13 @@ class TableFileReplacementTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  TableFileResult Write(const analysis::ProgramTables& tables, const std::string& path) {
-    return WriteTableFile(tables, TableFileForm::Guarded, path).result;
+  exports::TableFileResult Write(const analysis::ProgramTables& tables, const std::string& path) {
+    return exports::WriteTableFile(tables, exports::TableFileForm::Guarded, path).result;
   }
   // What a capture writes when nothing is in the way.
   std::string ContentsOf(const analysis::ProgramTables& tables) {
     const fs::path reference = dir_ / "reference.asm";
-    EXPECT_EQ(Write(tables, reference.string()), TableFileResult::Written);
+    EXPECT_EQ(Write(tables, reference.string()), exports::TableFileResult::Written);
     std::string bytes = ReadBytes(reference);
     fs::remove(reference);
     return bytes;
@@ -86,7 +86,7 @@ class TableFileReplacementTest : public testing::Test {
 
 TEST_F(TableFileReplacementTest, AFailedWriteLeavesThePreviousFileWhole) {
   const auto previous = MakeCapture(6, {17, 300}, 0, {18, 301});
-  ASSERT_EQ(Write(*previous, path_), TableFileResult::Written);
+  ASSERT_EQ(Write(*previous, path_), exports::TableFileResult::Written);
   const std::string good = ReadBytes(path_);
   // A file size limit stands in for a full disk: writes beyond it fail.
   const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
@@ -95,10 +95,10 @@ TEST_F(TableFileReplacementTest, AFailedWriteLeavesThePreviousFileWhole) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &small);
-  const TableFileResult result = Write(*FullCapture(0x1234), path_);
+  const exports::TableFileResult result = Write(*FullCapture(0x1234), path_);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, ignored);
-  EXPECT_EQ(result, TableFileResult::WriteFailed);
+  EXPECT_EQ(result, exports::TableFileResult::WriteFailed);
   EXPECT_EQ(ReadBytes(path_), good);
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"IR_Dump.asm"});
 }
@@ -108,7 +108,7 @@ TEST_F(TableFileReplacementTest, AReaderOnlyEverSeesAWholeFileWhileTwoProgramsWr
   const auto second = FullCapture(0x2222);
   const std::string first_bytes = ContentsOf(*first);
   const std::string second_bytes = ContentsOf(*second);
-  ASSERT_EQ(Write(*first, path_), TableFileResult::Written);
+  ASSERT_EQ(Write(*first, path_), exports::TableFileResult::Written);
   std::atomic<bool> writing{true};
   std::atomic<int> torn{0};
   std::thread reader([&] {
@@ -119,8 +119,8 @@ TEST_F(TableFileReplacementTest, AReaderOnlyEverSeesAWholeFileWhileTwoProgramsWr
   });
   auto write_often = [this](const analysis::ProgramTables& tables) {
     for (int i = 0; i < 100; ++i) {
-      EXPECT_EQ(WriteTableFile(tables, TableFileForm::Guarded, path_).result,
-                TableFileResult::Written);
+      EXPECT_EQ(exports::WriteTableFile(tables, exports::TableFileForm::Guarded, path_).result,
+                exports::TableFileResult::Written);
     }
   };
   std::thread one(write_often, std::cref(*first));
@@ -135,10 +135,10 @@ TEST_F(TableFileReplacementTest, AReaderOnlyEverSeesAWholeFileWhileTwoProgramsWr
 
 TEST_F(TableFileReplacementTest, TheNewFileKeepsThePermissionsOfTheOldOne) {
   const auto tables = WorkedExampleCapture();
-  ASSERT_EQ(Write(*tables, path_), TableFileResult::Written);
+  ASSERT_EQ(Write(*tables, path_), exports::TableFileResult::Written);
   EXPECT_EQ(ModeOf(path_), 0666 & ~CurrentUmask());
   fs::permissions(path_, fs::perms(0640));
-  ASSERT_EQ(Write(*tables, path_), TableFileResult::Written);
+  ASSERT_EQ(Write(*tables, path_), exports::TableFileResult::Written);
   EXPECT_EQ(ModeOf(path_), 0640u);
 }
 
@@ -152,7 +152,7 @@ TEST_F(TableFileReplacementTest, TheUsersOwnLinkIsFollowedAndStaysALink) {
   const std::string expected = ContentsOf(*tables);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "file there" : "file not there yet");
-    ASSERT_EQ(Write(*tables, path_), TableFileResult::Written);
+    ASSERT_EQ(Write(*tables, path_), exports::TableFileResult::Written);
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(ReadBytes(project / "IR_Dump.asm"), expected);
     fs::remove(project / "IR_Dump.asm");
@@ -165,7 +165,7 @@ TEST_F(TableFileReplacementTest, ALinkThatSomeoneElseMadeCannotBeOpened) {
   std::ofstream(victim) << "keep";
   fs::create_symlink(victim, path_);
   ASSERT_EQ(lchown(path_.c_str(), kNobody, kNobody), 0);
-  EXPECT_EQ(Write(*WorkedExampleCapture(), path_), TableFileResult::OpenFailed);
+  EXPECT_EQ(Write(*WorkedExampleCapture(), path_), exports::TableFileResult::OpenFailed);
   EXPECT_EQ(ReadBytes(victim), "keep");
   EXPECT_TRUE(fs::is_symlink(path_));
 }
@@ -198,12 +198,13 @@ TEST_F(TableFileReplacementTest, AFileForWhichNoNewFileCanBeMadeBesideIsLeftWhol
   const auto tables = WorkedExampleCapture();
   const int status = AsUnprivilegedUser(dir_, [&] {
     fs::permissions(dir_, fs::perms(0555));
-    const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, path_);
+    const exports::TableFileOutcome outcome =
+        exports::WriteTableFile(*tables, exports::TableFileForm::Guarded, path_);
     const bool told = outcome.reason.starts_with("no new file can be made in its folder: ");
     return told ? static_cast<int>(outcome.result) : 99;
   });
   fs::permissions(dir_, fs::perms(0755));
-  EXPECT_EQ(status, static_cast<int>(TableFileResult::OpenFailed));
+  EXPECT_EQ(status, static_cast<int>(exports::TableFileResult::OpenFailed));
   EXPECT_EQ(ReadBytes(path_), old_contents);
 }
 
@@ -231,12 +232,12 @@ TEST_F(TableFileReplacementTest, AFifoIsRefusedWithoutWaiting) {
   for (const fs::path& path : {fifo, link}) {
     SCOPED_TRACE(path);
     const int status = WithinTenSeconds([&] {
-      const TableFileOutcome outcome =
-          WriteTableFile(*WorkedExampleCapture(), TableFileForm::Guarded, path.string());
+      const exports::TableFileOutcome outcome = exports::WriteTableFile(
+          *WorkedExampleCapture(), exports::TableFileForm::Guarded, path.string());
       const bool told = outcome.reason == "a FIFO (named pipe), not a file";
       return told ? static_cast<int>(outcome.result) : 99;
     });
-    EXPECT_EQ(status, static_cast<int>(TableFileResult::OpenFailed));
+    EXPECT_EQ(status, static_cast<int>(exports::TableFileResult::OpenFailed));
     EXPECT_TRUE(fs::is_fifo(fifo));
   }
 }

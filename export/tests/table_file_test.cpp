@@ -46,9 +46,9 @@ class TableFileTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Writes the file and expects success without a message.
-  std::string Write(const analysis::ProgramTables& tables, TableFileForm form) {
-    const TableFileOutcome outcome = WriteTableFile(tables, form, path_);
-    EXPECT_EQ(outcome.result, TableFileResult::Written);
+  std::string Write(const analysis::ProgramTables& tables, exports::TableFileForm form) {
+    const exports::TableFileOutcome outcome = exports::WriteTableFile(tables, form, path_);
+    EXPECT_EQ(outcome.result, exports::TableFileResult::Written);
     EXPECT_EQ(outcome.message, "");
     return ReadBytes(path_);
   }
@@ -59,9 +59,9 @@ class TableFileTest : public testing::Test {
 
 TEST_F(TableFileTest, WorkedExampleMatchesTheExpectedFilesOfBothPrograms) {
   const auto tables = WorkedExampleCapture();
-  EXPECT_EQ(Write(*tables, TableFileForm::Guarded),
+  EXPECT_EQ(Write(*tables, exports::TableFileForm::Guarded),
             ReadBytes(fs::path(IRDUMP_GOLDEN_DIR) / "irdump_worked_example.asm"));
-  EXPECT_EQ(Write(*tables, TableFileForm::Plain),
+  EXPECT_EQ(Write(*tables, exports::TableFileForm::Plain),
             ReadBytes(fs::path(IRDUMP_GOLDEN_DIR) / "fixtol_worked_example.asm"));
 }
 
@@ -94,7 +94,7 @@ TEST_F(TableFileTest, TableLineAndSizes) {
   for (const TableLineCase& item : cases) {
     auto tables = MakeCapture(item.tolerance, item.tokens, item.extra, {17});
     tables->TokenTable[tables->TokenCount + 1] = item.leftover;
-    const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
+    const std::vector<std::string> lines = Lines(Write(*tables, exports::TableFileForm::Guarded));
     ASSERT_GE(lines.size(), 4u) << item.name;
     EXPECT_EQ(lines[0], "IR_Tab:\t.db " + item.table_line) << item.name;
     EXPECT_EQ(lines[1], ".EQU\tToleranz  = " + std::string(item.tolerance >= 0 ? " " : "") +
@@ -107,7 +107,7 @@ TEST_F(TableFileTest, TableLineAndSizes) {
 
 TEST_F(TableFileTest, TokenCountWrappedToZeroReadsOnlyTheFirstEntry) {
   auto tables = MakeCapture(6, {}, 5000, {17});
-  const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
+  const std::vector<std::string> lines = Lines(Write(*tables, exports::TableFileForm::Guarded));
   EXPECT_EQ(lines[0], "IR_Tab:\t.db  20,0");
   EXPECT_EQ(lines[2], ".EQU\tIR_Low_size  =  0");
   EXPECT_EQ(lines[3], ".EQU\tIR_High_size =  0");
@@ -115,7 +115,7 @@ TEST_F(TableFileTest, TokenCountWrappedToZeroReadsOnlyTheFirstEntry) {
 
 TEST_F(TableFileTest, ListingShowsFourHexadecimalDigits) {
   const auto tables = MakeCapture(6, {17, 300}, 0, {0, 15, 16, 255, 256, 4095, 4096, 65535});
-  const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
+  const std::vector<std::string> lines = Lines(Write(*tables, exports::TableFileForm::Guarded));
   const std::vector<std::string> listing(lines.begin() + 6, lines.end());
   EXPECT_THAT(listing,
               testing::ElementsAre("Ir_Werte:\t.dw   0x0000", "\t.dw   0x000F", "\t.dw   0x0010",
@@ -125,7 +125,7 @@ TEST_F(TableFileTest, ListingShowsFourHexadecimalDigits) {
 
 TEST_F(TableFileTest, EmptyCaptureKeepsEndifOnItsOwnLine) {
   const auto tables = EmptyCapture();
-  EXPECT_EQ(Write(*tables, TableFileForm::Guarded),
+  EXPECT_EQ(Write(*tables, exports::TableFileForm::Guarded),
             "IR_Tab:\t.db  6, 1\r\n"
             ".EQU\tToleranz  =  6\r\n"
             ".EQU\tIR_Low_size  =  1\r\n"
@@ -134,7 +134,7 @@ TEST_F(TableFileTest, EmptyCaptureKeepsEndifOnItsOwnLine) {
             ".ifdef debug\r\n"
             "Ir_Werte:\r\n"
             ".endif\r\n");
-  EXPECT_EQ(Write(*tables, TableFileForm::Plain),
+  EXPECT_EQ(Write(*tables, exports::TableFileForm::Plain),
             "IR_Tab:\t.db  6, 1\r\n"
             ".EQU\tIR_Low_size  =  1\r\n"
             ".EQU\tIR_High_size =  1\r\n"
@@ -146,7 +146,7 @@ TEST_F(TableFileTest, PulseCountBeyondTheTableListsTheWholeTable) {
   auto tables = MakeCapture(6, {17, 300}, 0, {});
   tables->PulseTable.back() = 0xBEEF;
   tables->PulseCount = analysis::kPulseTableSize + 5000;
-  const std::vector<std::string> lines = Lines(Write(*tables, TableFileForm::Guarded));
+  const std::vector<std::string> lines = Lines(Write(*tables, exports::TableFileForm::Guarded));
   ASSERT_EQ(lines.size(), 6u + analysis::kPulseTableSize + 1u);
   EXPECT_EQ(lines[lines.size() - 2], "\t.dw   0xBEEF");
   EXPECT_EQ(lines.back(), ".endif");
@@ -155,7 +155,7 @@ TEST_F(TableFileTest, PulseCountBeyondTheTableListsTheWholeTable) {
 TEST_F(TableFileTest, ReplacesALongerExistingFile) {
   std::ofstream(path_, std::ios::binary) << std::string(100000, 'x');
   const auto tables = WorkedExampleCapture();
-  EXPECT_EQ(Write(*tables, TableFileForm::Guarded),
+  EXPECT_EQ(Write(*tables, exports::TableFileForm::Guarded),
             ReadBytes(fs::path(IRDUMP_GOLDEN_DIR) / "irdump_worked_example.asm"));
 }
 
@@ -166,9 +166,10 @@ TEST_F(TableFileTest, FileThatCannotBeCreatedIsReturnedWithItsMessage) {
   fs::create_directory(path_);
   const auto tables = WorkedExampleCapture();
   testing::internal::CaptureStderr();
-  const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, path_);
+  const exports::TableFileOutcome outcome =
+      exports::WriteTableFile(*tables, exports::TableFileForm::Guarded, path_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(outcome.result, TableFileResult::OpenFailed);
+  EXPECT_EQ(outcome.result, exports::TableFileResult::OpenFailed);
   EXPECT_EQ(outcome.message, "ERROR: opening file " + path_);
 }
 
@@ -178,9 +179,10 @@ TEST_F(TableFileTest, FullDiskIsReturnedWithItsMessage) {
   long_capture->PulseCount = analysis::kPulseTableSize;
   for (const auto& tables : {WorkedExampleCapture(), std::move(long_capture)}) {
     testing::internal::CaptureStderr();
-    const TableFileOutcome outcome = WriteTableFile(*tables, TableFileForm::Guarded, "/dev/full");
+    const exports::TableFileOutcome outcome =
+        exports::WriteTableFile(*tables, exports::TableFileForm::Guarded, "/dev/full");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(outcome.result, TableFileResult::WriteFailed);
+    EXPECT_EQ(outcome.result, exports::TableFileResult::WriteFailed);
     EXPECT_EQ(outcome.message, "ERROR: writing file /dev/full");
   }
 }

@@ -26,7 +26,7 @@ void Check(bool holds, int line = __builtin_LINE()) {
 }
 
 void CheckAnyText(const std::string& text) {
-  const TableListing listing = ReadTableListing(text, "IR_Dump.asm");
+  const exports::TableListing listing = exports::ReadTableListing(text, "IR_Dump.asm");
   Check(!listing.error.empty() || !listing.stored.empty());
   Check(listing.error.empty() || listing.error.rfind("IR_Dump.asm", 0) == 0);
   for (const char c : listing.error) Check(c >= 0x20 && c < 0x7F);
@@ -45,13 +45,15 @@ void CheckWritten(FuzzedDataProvider& input) {
   std::copy(pulses.begin(), pulses.end(), tables->PulseTable.begin());
   tables->PulseCount = static_cast<int32_t>(pulses.size());
   if (tables->Tolerance > 0) analysis::ClusterPulses(*tables);
-  Check(WriteTableFile(*tables, guarded ? TableFileForm::Guarded : TableFileForm::Plain, path)
-            .result == TableFileResult::Written);
+  Check(
+      exports::WriteTableFile(
+          *tables, guarded ? exports::TableFileForm::Guarded : exports::TableFileForm::Plain, path)
+          .result == exports::TableFileResult::Written);
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   std::remove(path.c_str());
-  const TableListing listing = ReadTableListing(text.str(), "IR_Dump.asm");
+  const exports::TableListing listing = exports::ReadTableListing(text.str(), "IR_Dump.asm");
   Check(listing.error.empty());
   Check(listing.stored == pulses);
   Check(listing.corrected == guarded);

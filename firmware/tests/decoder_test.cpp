@@ -53,8 +53,9 @@ class DecoderTest : public testing::TestWithParam<BoardTarget> {
                  const std::vector<Nanos>& other, bool debug) {
     tables_ = Analysed(Measured(GetParam(), frame, kIdle), variant.counts);
     EXPECT_EQ(
-        WriteTableFile(*tables_, variant.table_file, (folder_ / "IR_Dump.asm").string()).result,
-        TableFileResult::Written);
+        exports::WriteTableFile(*tables_, variant.table_file, (folder_ / "IR_Dump.asm").string())
+            .result,
+        exports::TableFileResult::Written);
     const std::string hex = AssembleDecoder(GetParam(), folder_, debug);
     if (hex.empty()) return {};
     std::unique_ptr<SimulatedBoard> decoder = LoadBoard(GetParam(), hex);

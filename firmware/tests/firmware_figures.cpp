@@ -106,7 +106,7 @@ void DecoderFigures(const BoardTarget& target) {
   const fs::path folder =
       fs::temp_directory_path() / ("irdump-figures-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  WriteTableFile(*tables, kIrdump.table_file, (folder / "IR_Dump.asm").string());
+  exports::WriteTableFile(*tables, kIrdump.table_file, (folder / "IR_Dump.asm").string());
   const std::string hex = AssembleDecoder(target, folder, true);
   const std::string map = (folder / "decoder.map").string();
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, hex);
