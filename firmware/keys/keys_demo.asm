@@ -10,13 +10,23 @@
 .equ DEMO_BAUD = 38400
 .equ DEMO_UBRR = (F_CPU + 8 * DEMO_BAUD) / (16 * DEMO_BAUD) - 1
 
+; A jump from a vector over the key tables: the ATmega8's rjmp reaches all
+; of its flash; the ATmega328P's vectors hold a jmp.
+.macro vector_jump
+.ifdef ATMEGA8
+	rjmp @0
+.else
+	jmp @0
+.endif
+.endmacro
+
 .cseg
 .org 0
-	rjmp reset
+	vector_jump reset
 .org ICP1addr
-	rjmp ir_capture_isr
+	vector_jump ir_capture_isr
 .org OVF1addr
-	rjmp ir_overflow_isr
+	vector_jump ir_overflow_isr
 
 .org INT_VECTORS_SIZE
 .include "ir_decoder.inc"

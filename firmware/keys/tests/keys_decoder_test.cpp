@@ -21,7 +21,8 @@ SessionResult MixedSession(Language language, const BoardTarget& target, size_t 
                            double clock_error, uint32_t seed) {
   std::mt19937 random(seed);
   const std::vector<Press> presses = MixedPresses(Remotes(), learned, random);
-  return RunSession(language, target, Remotes(), learned, presses, Rough(clock_error), seed);
+  return RunSession(language, target, Learn(Remotes()[learned]), Remotes(), learned, presses,
+                    Rough(clock_error), seed);
 }
 
 std::string Named(std::string name) {
@@ -79,5 +80,64 @@ INSTANTIATE_TEST_SUITE_P(KeysDecoder, EveryTarget, testing::ValuesIn(kBoardTarge
                          [](const testing::TestParamInfo<BoardTarget>& param) {
                            return Named(std::string(param.param.name));
                          });
+
+// A remote at every limit of the key files: 16 tokens, 79 keys, frames and
+// alternate frames of 255 durations (records longer than 255 bytes), keys
+// that share most of their frame with the key before, and marks of one
+// token; the timing exact and nothing stretched.
+struct LimitRemote {
+  TestRemote played;
+  keys::LearnedRemote learned;
+};
+
+LimitRemote RemoteAtTheLimits() {
+  std::vector<uint16_t> lengths;
+  for (double length = 12; lengths.size() < keys::kMaxTokens; length *= 1.25) {
+    lengths.push_back(static_cast<uint16_t>(length));
+  }
+  LimitRemote remote{{"limits", {}, {}, std::chrono::milliseconds(1000), 1, false}, {}};
+  remote.learned.tokens = keys::ReachingRanges(lengths);
+  remote.learned.repeat_gap = 5000;
+  remote.learned.mark_stretch = 0;
+  std::mt19937 random(3);
+  // Spaces of the eight shortest tokens keep the wait after a frame short.
+  const auto frame = [&](bool one_mark, const keys::TokenFrame& begin) {
+    keys::TokenFrame tokens = begin;
+    while (tokens.size() < keys::kMaxFrameLength) {
+      const bool mark = tokens.size() % 2 == 0;
+      tokens.push_back(static_cast<uint8_t>(mark ? (one_mark ? 15 : random() % 16) : random() % 8));
+    }
+    return tokens;
+  };
+  keys::TokenFrame shared = frame(false, {});
+  shared.resize(200);
+  for (int key = 0; key < keys::kMaxKeys; ++key) {
+    keys::LearnedKey learned{
+        "KEY" + std::to_string(key), frame(key % 2 == 0, shared), frame(false, {}), {}, {}};
+    RemoteKey played{learned.name, {}};
+    for (const auto* tokens : {&learned.frame, &learned.alternate}) {
+      for (const uint8_t token : *tokens) {
+        played.frames[tokens == &learned.alternate].push_back(Nanos(lengths[token] * 32'000));
+      }
+    }
+    remote.learned.keys.push_back(learned);
+    remote.played.keys.push_back(played);
+  }
+  return remote;
+}
+
+TEST(KeysDecoderLimits, ARemoteAtEveryLimitNamesItsKeysInBothLanguages) {
+  const LimitRemote remote = RemoteAtTheLimits();
+  const std::vector<TestRemote> remotes{remote.played};
+  // Key 40 and the second press of key 78 send their alternate frames.
+  const std::vector<Press> presses{{0, 0}, {0, 40}, {0, 78}, {0, 78}};
+  for (const Language language : {Language::kAssembler, Language::kC}) {
+    EXPECT_EQ(
+        RunSession(language, kBoardTargets[1], remote.learned, remotes, 0, presses, Reception{}, 1)
+            .difference,
+        "")
+        << NameOf(language);
+  }
+}
 
 }  // namespace

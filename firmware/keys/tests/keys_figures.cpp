@@ -174,7 +174,7 @@ void PrintTiming(Language language) {
   SessionResult session;
   for (const bool measure_capture : {true, false}) {
     SimulatedBoard* measured = nullptr;
-    session = RunSession(language, Atmega8(), Remotes(), 0, NecPresses(), kRough, 3,
+    session = RunSession(language, Atmega8(), Learn(Nec()), Remotes(), 0, NecPresses(), kRough, 3,
                          [&](SimulatedBoard& board, const fs::path& folder) {
                            const Spans spans = SpansOf(language, folder);
                            const auto span = measure_capture ? spans.capture : spans.poll;
@@ -192,7 +192,7 @@ void PrintTiming(Language language) {
 }
 
 bool AllNamed(Language language, const Reception& reception) {
-  return RunSession(language, Atmega8(), Remotes(), 0, NecPresses(), reception, 11)
+  return RunSession(language, Atmega8(), Learn(Nec()), Remotes(), 0, NecPresses(), reception, 11)
       .difference.empty();
 }
 

@@ -4,11 +4,10 @@
 #include <random>
 
 SessionResult RunSession(Language language, const BoardTarget& target,
-                         std::span<const TestRemote> remotes, size_t learned,
-                         std::span<const Press> presses, const Reception& reception, uint32_t seed,
-                         const BoardHook& before_play) {
+                         const keys::LearnedRemote& remote, std::span<const TestRemote> remotes,
+                         size_t learned, std::span<const Press> presses, const Reception& reception,
+                         uint32_t seed, const BoardHook& before_play) {
   SessionResult result;
-  const keys::LearnedRemote remote = Learn(remotes[learned]);
   ScratchFolder folder;
   const std::string hex = BuildDemo(language, target, remote, folder.path());
   std::string error;

@@ -21,9 +21,10 @@ struct SessionResult {
 // Called with the loaded board and the folder of the build before the play.
 using BoardHook = std::function<void(SimulatedBoard&, const std::filesystem::path&)>;
 
-// Learns remote `learned`, builds its demo in `language` for `target`, and
-// plays the presses through `reception`, drawing the jitter from `seed`.
+// Builds the demo of `remote`, learned from remote `learned` of the list, in
+// `language` for `target`, and plays the presses through `reception`,
+// drawing the jitter from `seed`.
 SessionResult RunSession(Language language, const BoardTarget& target,
-                         std::span<const TestRemote> remotes, size_t learned,
-                         std::span<const Press> presses, const Reception& reception, uint32_t seed,
-                         const BoardHook& before_play = {});
+                         const keys::LearnedRemote& remote, std::span<const TestRemote> remotes,
+                         size_t learned, std::span<const Press> presses, const Reception& reception,
+                         uint32_t seed, const BoardHook& before_play = {});
