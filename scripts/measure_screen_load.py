@@ -23,7 +23,11 @@ capture runs, and measures three phases:
 The reference, measured in the same run: `cat` reading a second
 pseudo-terminal that gets the same bytes at the same times, the least any
 reader of the line pays (its wake-ups, processor time and the time a byte
-takes through a pseudo-terminal).
+takes through a pseudo-terminal); the terminal's goal at line rate is at
+most 1.5 times cat's processor time. For the window also, after irdump in
+the same X server, tests/bare_window_sdl_probe: a bare SDL program that
+shows the same dots, scrolling and paced as irdump's window; goal at most
+1.2 times its processor time and the X server's.
 
 Processor time and context switches are counted, not wall time, so other
 load on the machine changes the figures little. --cpus 0,1 runs irdump and
@@ -69,6 +73,7 @@ DEADLINE_SECONDS = 15.0
 
 GOALS = {
     "terminal line-rate ratio to cat": 1.5,
+    "window ratio to bare SDL": 1.2,
     "idle wake-ups/s": 2.0,
     "idle cpu %": 0.1,
     "latency ms": 10.0,
@@ -179,8 +184,8 @@ class Feeder:
     """Writes durations into the serial line and the same bytes into the
     reference line, at the same times."""
 
-    def __init__(self, serial_fd, reference_fd):
-        self.fds = (serial_fd, reference_fd)
+    def __init__(self, *fds):
+        self.fds = fds
 
     def send(self, data):
         for fd in self.fds:
@@ -415,6 +420,8 @@ def run_window(irdump, root, seconds, cpus):
         results = measure_session(program, reference, feeder, shown_at, seconds, [xvfb.pid])
         xdotool("key", "Escape")
         program.wait(timeout=DEADLINE_SECONDS)
+        results["bare window"] = measure_bare_window(irdump.parent, work, env, xdotool, xvfb,
+                                                     seconds, cpus)
         return results
     finally:
         if frame_buffer is not None:
@@ -425,6 +432,28 @@ def run_window(irdump, root, seconds, cpus):
                 process.wait()
         for pty in (link, reference_line):
             pty.close()
+
+
+def measure_bare_window(build, work, env, xdotool, xvfb, seconds, cpus):
+    """The floor of the window at line rate, in the same X server after
+    irdump: tests/bare_window_sdl_probe shows the same dots in an SDL window
+    of its own, fed the same bytes at the same rate."""
+    line = Pty()
+    line.raw(line.slave)
+    bare = subprocess.Popen(pinned([str(build / "tests" / "bare_window_sdl_probe")], cpus),
+                            cwd=work, env=env, stdin=line.slave, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        xdotool("search", "--sync", "--name", "^bare_window$")
+        time.sleep(SETTLE_SECONDS)
+        load = Load([bare.pid, xvfb.pid])
+        Feeder(line.master).line_rate(seconds)
+        figures = load.finish()
+        return {"program": figures[bare.pid], "X server": figures[xvfb.pid]}
+    finally:
+        bare.kill()
+        bare.wait()
+        line.close()
 
 
 def verdict(value, goal, at_most=False):
@@ -455,6 +484,14 @@ def report(screen, results):
     if "X server" in flood:
         line += "; X server cpu %.2f %%" % flood["X server"]["cpu %"]
     print(line)
+    if "bare window" in results:
+        bare = results["bare window"]
+        own = me["cpu %"] + flood["X server"]["cpu %"]
+        floor = bare["program"]["cpu %"] + bare["X server"]["cpu %"]
+        print("             bare SDL program cpu %.2f %%, X server %.2f %%; ratio with the X "
+              "server %.2f, of the programs alone %.2f (goal at most %.1f)"
+              % (bare["program"]["cpu %"], bare["X server"]["cpu %"], own / floor,
+                 me["cpu %"] / bare["program"]["cpu %"], GOALS["window ratio to bare SDL"]))
     if screen == "terminal" and ref["cpu %"] > 0:
         print("             ratio to cat %.2f (goal at most %.1f)"
               % (me["cpu %"] / ref["cpu %"], GOALS["terminal line-rate ratio to cat"]))
