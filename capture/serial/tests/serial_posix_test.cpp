@@ -244,9 +244,16 @@ TEST_F(SerialPosixTest, ADeviceThatAnotherProgramMerelyHasOpenDoesNotOpen) {
     _exit(1);
   }
   const std::string held_by = "cat (process " + std::to_string(cat) + ")";
-  // An open of the port while cat opens the device would keep cat out.
+  // An open of the port while cat opens the device would keep cat out; and
+  // until the child has become cat it still holds the far end of the line
+  // that it took over from this process, which makes it no holder.
+  const auto became_cat = [&] {
+    std::ifstream comm("/proc/" + std::to_string(cat) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && name == "cat";
+  };
   const auto deadline = steady_clock::now() + std::chrono::seconds(10);
-  while (!HasOpen(cat, pty_.slave_path()) && steady_clock::now() < deadline) {
+  while (!(became_cat() && HasOpen(cat, pty_.slave_path())) && steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   EXPECT_EQ(port_->OpenPort(kSpec), 1);
