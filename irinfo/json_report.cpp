@@ -144,7 +144,11 @@ class JsonSink : public ReportSink {
     // In pieces, so that a long transmission needs no text of its own.
     std::string durations;
     for (size_t i = 0; i < t.micros.size(); ++i) {
-      durations += (i ? ", " : "") + Number(t.micros[i]);
+      if (i) durations += ", ";
+      const int64_t tenths = TenthMicrosOf(t.counts[i]);
+      durations += std::to_string(tenths / 10);
+      durations += '.';
+      durations += static_cast<char>('0' + tenths % 10);
       if (durations.size() >= kPieceBytes) {
         out_.Add(durations);
         durations.clear();

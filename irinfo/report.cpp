@@ -195,6 +195,16 @@ void WalkCapture(const Capture& capture, ReportSink& sink) {
   sink.End(next);
 }
 
+int64_t WholeMicrosOf(uint16_t count) {
+  const int64_t nanos = count * kNanosecondsPerCount + kTimeOffsetNanoseconds;
+  return std::max<int64_t>(0, (nanos + 500) / 1000);
+}
+
+int64_t TenthMicrosOf(uint16_t count) {
+  const int64_t nanos = count * kNanosecondsPerCount + kTimeOffsetNanoseconds;
+  return std::max<int64_t>(0, (nanos + 50) / 100);
+}
+
 Report Analyse(const Capture& capture, const std::string& file) {
   Report report{file, capture.source, capture.tolerance, capture.carrier_hz, {}, {}};
   Collector collector(report);

@@ -58,6 +58,12 @@ struct Report {
   std::vector<SignalInfo> signals;
 };
 
+// The time of a count as the report gives its durations, in whole
+// microseconds and in tenths of one: the time rounded, and 0 for a count of
+// 0 (under 13 us). Plain integer arithmetic, as a report may give millions.
+int64_t WholeMicrosOf(uint16_t count);
+int64_t TenthMicrosOf(uint16_t count);
+
 // Takes the analysis of a capture in turn, so that a large capture needs no
 // more memory than one transmission's: how many durations of each signal
 // are past irdump's table, then signal by signal its token table (the roles

@@ -93,7 +93,8 @@ void AddDurationLines(const TransmissionInfo& t, Output& out) {
   std::string text;
   for (size_t i = 0; i < t.micros.size(); ++i) {
     text += i % kDurationsPerLine == 0 ? "  " : " ";
-    text += Format(i % 2 == 0 ? "+%.0f" : "-%.0f", t.micros[i]);
+    text += i % 2 == 0 ? '+' : '-';
+    text += std::to_string(WholeMicrosOf(t.counts[i]));
     if (i % kDurationsPerLine == kDurationsPerLine - 1 || i + 1 == t.micros.size()) {
       text += "\n";
       out.Add(text);
