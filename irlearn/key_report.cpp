@@ -27,7 +27,8 @@ std::string TogglesText(const LearnedKey& key) {
            " durations";
   }
   if (key.toggles.empty()) return "no position changed between the presses";
-  return "positions " + PositionsText(key.toggles) + " changed between the presses (ignored)";
+  return (key.toggles.size() == 1 ? "position " : "positions ") + PositionsText(key.toggles) +
+         " changed between the presses (ignored)";
 }
 
 }  // namespace

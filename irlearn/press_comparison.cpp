@@ -68,8 +68,9 @@ PressComparison ComparePresses(const ReadPress& first, const ReadPress& second) 
   comparison.changed = ChangedPositions(first.frame, second.frame);
   if (comparison.changed.empty()) return comparison;
   const remotes::Recognition& coding = first.recognition;
-  const bool toggles =
-      IsKnown(coding) ? HasToggle(coding) : comparison.changed.size() <= kMostUnknownToggles;
+  const size_t most =
+      IsKnown(coding) ? (HasToggle(coding) ? kMostToggles : 0) : kMostUnknownToggles;
+  const bool toggles = comparison.changed.size() <= most;
   if (toggles) return comparison;
   comparison.disagreement =
       (IsKnown(coding) ? "the presses read the same, but their durations fall into other tokens at "

@@ -28,15 +28,17 @@ struct PressComparison {
   std::string disagreement;
 };
 
-// At most this many positions may change between two presses of a coding
-// that no recogniser knows, so that they still count as a toggle bit
-// (one biphase bit changes up to two durations).
+// At most this many positions may change between two presses, so that they
+// still count as a toggle bit: one biphase bit changes up to two durations,
+// RC6's double-width one up to four. In a coding that no recogniser knows,
+// nothing says that a toggle bit is there at all, so two.
+inline constexpr size_t kMostToggles = 4;
 inline constexpr size_t kMostUnknownToggles = 2;
 
 // Compares two presses. They agree when they differ only where a toggle bit
 // lies: where a recogniser reads the same fields from both but the toggle,
-// or, in a coding that none knows, at no more than kMostUnknownToggles
-// positions of frames of the same length.
+// at no more than kMostToggles positions, or, in a coding that none knows,
+// at no more than kMostUnknownToggles positions of frames of the same length.
 PressComparison ComparePresses(const ReadPress& first, const ReadPress& second);
 
 }  // namespace irlearn

@@ -59,16 +59,31 @@ bool SameButToggle(const remotes::Recognition& a, const remotes::Recognition& b)
   return a.protocol == b.protocol && CodingText(a) == CodingText(b) && HasToggle(b);
 }
 
+// The press's frame with the toggle bit flipped: where the coding's nominal
+// frames of both states differ, the other state's durations, and the press's
+// own everywhere else, so that only what the bit changes differs; the other
+// state's nominal frame when the bit changes the number of durations.
+std::vector<uint16_t> Toggled(const std::vector<uint16_t>& frame, remotes::Frame fields) {
+  const std::vector<uint16_t> same = CountsOf(remotes::EncodeFrame(fields));
+  fields.toggle = !fields.toggle;
+  const std::vector<uint16_t> other = CountsOf(remotes::EncodeFrame(fields));
+  if (same.size() != frame.size() || other.size() != frame.size()) return other;
+  std::vector<uint16_t> toggled = frame;
+  for (size_t i = 0; i < toggled.size(); ++i) {
+    if (same[i] != other[i]) toggled[i] = other[i];
+  }
+  return toggled;
+}
+
 }  // namespace
 
 std::optional<Press> OtherTogglePress(const Press& press) {
   const remotes::Recognition recognition = RecogniseCounts(press.frame);
   if (!HasToggle(recognition)) return std::nullopt;
-  std::optional<remotes::Frame> frame = FrameOf(recognition);
+  const std::optional<remotes::Frame> frame = FrameOf(recognition);
   if (!frame) return std::nullopt;
-  frame->toggle = !frame->toggle;
   Press other;
-  other.frame = CountsOf(remotes::EncodeFrame(*frame));
+  other.frame = Toggled(press.frame, *frame);
   other.frames = 1;
   const remotes::Recognition back = RecogniseCounts(other.frame);
   if (!SameButToggle(recognition, back)) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "irlearn/coding.h"
 #include "irlearn/key_sources.h"
+#include "irlearn/press_comparison.h"
 #include "support/received_presses.h"
 
 namespace irlearn {
@@ -33,6 +34,14 @@ TEST(OtherTogglePressTest, FlipsOnlyTheToggleBitOfEveryToggleCoding) {
       const remotes::Recognition second = RecogniseCounts(other->frame);
       EXPECT_EQ(CodingText(second), CodingText(first));
       EXPECT_NE(ToggleOf(second), ToggleOf(first));
+      // The press's own durations stay where the bit changes nothing.
+      if (other->frame.size() == press.frame.size()) {
+        size_t changed = 0;
+        for (size_t i = 0; i < press.frame.size(); ++i)
+          changed += press.frame[i] != other->frame[i];
+        EXPECT_GE(changed, 1u);
+        EXPECT_LE(changed, kMostToggles);
+      }
     }
   }
   EXPECT_FALSE(OtherTogglePress(testing::PressOf({Protocol::kNec, 4, 8})));
