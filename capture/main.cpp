@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     ReportNoScreen(title);
     return 1;
   }
-  std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
+  std::unique_ptr<serial::SerialPort> port = serial::MakeSystemSerialPort();
   screen.SetKeyListener([&port] { port->WakeUp(); });
   // Why a port did not open or the table file was not written goes to
   // standard error too, as a window may vanish with its message; not when

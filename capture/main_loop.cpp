@@ -39,7 +39,7 @@ enum class CaptureEnd { SpaceBar, Escape };
 
 class MainLoop {
  public:
-  MainLoop(analysis::ProgramTables& tables, TextScreen& screen, SerialPort& port,
+  MainLoop(analysis::ProgramTables& tables, TextScreen& screen, serial::SerialPort& port,
            const ProgramVariant& variant, std::string table_file, const MainLoopClock& clock,
            const FailureReport& report, const TableWrittenReport& written,
            const PortOpenedReport& opened)
@@ -94,7 +94,8 @@ class MainLoop {
     tables_.PulseCount = 0;
     tables_.ConsumedCount = 0;
     tables_.TokenCount = 0;
-    const std::string port_spec = PortName(port_number_) + std::string(kCapturePortSettings);
+    const std::string port_spec =
+        PortName(port_number_) + std::string(serial::kCapturePortSettings);
     if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
       Report(port_.OpenFailure());
@@ -148,7 +149,7 @@ class MainLoop {
 
   analysis::ProgramTables& tables_;
   TextScreen& screen_;
-  SerialPort& port_;
+  serial::SerialPort& port_;
   const ProgramVariant variant_;
   const std::string table_file_;
   const MainLoopClock clock_;
@@ -166,7 +167,7 @@ class MainLoop {
 
 }  // namespace
 
-int RunMainLoop(analysis::ProgramTables& tables, TextScreen& screen, SerialPort& port,
+int RunMainLoop(analysis::ProgramTables& tables, TextScreen& screen, serial::SerialPort& port,
                 const ProgramVariant& variant, const std::string& table_file,
                 const MainLoopClock& clock, const FailureReport& report,
                 const TableWrittenReport& written, const PortOpenedReport& opened) {

@@ -35,8 +35,9 @@ using PortOpenedReport = std::function<void()>;
 // set, gets the reason of every failed open and every table file failure;
 // `written`, when set, is called after each table file written, and
 // `opened` after each port opened.
-int RunMainLoop(analysis::ProgramTables& tables, screen::TextScreen& screen, SerialPort& port,
-                const ProgramVariant& variant, const std::string& table_file = kTableFileName,
+int RunMainLoop(analysis::ProgramTables& tables, screen::TextScreen& screen,
+                serial::SerialPort& port, const ProgramVariant& variant,
+                const std::string& table_file = kTableFileName,
                 const MainLoopClock& clock = std::chrono::steady_clock::now,
                 const FailureReport& report = {}, const TableWrittenReport& written = {},
                 const PortOpenedReport& opened = {});

@@ -71,7 +71,7 @@ int LearnFromFiles(const irlearn::LearnOptions& options) {
 int LearnFromPort(const irlearn::LearnOptions& options) {
   const irlearn::FileKeys known = irlearn::ReadKeyFiles(options.from);
   if (!ReportRead(known)) return 1;
-  std::unique_ptr<SerialPort> port = MakeSystemSerialPort(kPortWaitLimit);
+  std::unique_ptr<serial::SerialPort> port = serial::MakeSystemSerialPort(kPortWaitLimit);
   const int32_t number = *options.port;
   bool port_failed = false;
   const irlearn::PressSource press = [&]() {

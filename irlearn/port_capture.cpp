@@ -9,7 +9,7 @@ namespace {
 
 class PressReader {
  public:
-  PressReader(SerialPort& port, const Clock& clock) : port_(port), clock_(clock) {}
+  PressReader(serial::SerialPort& port, const Clock& clock) : port_(port), clock_(clock) {}
 
   std::vector<uint16_t> Read() {
     std::vector<uint16_t> counts;
@@ -47,15 +47,15 @@ class PressReader {
     return port_.ReadByte(byte);
   }
 
-  SerialPort& port_;
+  serial::SerialPort& port_;
   const Clock& clock_;
 };
 
 }  // namespace
 
-CapturedPress CapturePress(SerialPort& port, int32_t port_number, const Clock& clock) {
+CapturedPress CapturePress(serial::SerialPort& port, int32_t port_number, const Clock& clock) {
   CapturedPress press;
-  const std::string spec = PortName(port_number) + std::string(kCapturePortSettings);
+  const std::string spec = PortName(port_number) + std::string(serial::kCapturePortSettings);
   if (port.OpenPort(spec) != 0) {
     press.failure = port.OpenFailure();
     if (press.failure.empty())

@@ -31,6 +31,6 @@ struct CapturedPress {
 // durations until the line is silent for kPressEndSilence or the next
 // restart value comes, and closes the port. The port's WaitForInput must
 // come back well within kPressEndSilence.
-CapturedPress CapturePress(SerialPort& port, int32_t port_number, const Clock& clock);
+CapturedPress CapturePress(serial::SerialPort& port, int32_t port_number, const Clock& clock);
 
 }  // namespace irlearn

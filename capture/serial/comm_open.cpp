@@ -2,6 +2,8 @@
 
 #include "protocol/line_protocol.h"
 
+namespace serial {
+
 namespace {
 
 constexpr uint32_t kDefaultQueueSize = 16384;
@@ -104,3 +106,5 @@ bool OpenComm(CommDriver& driver, const PortSettings& settings, std::string& fai
   driver.Purge();
   return true;
 }
+
+}  // namespace serial

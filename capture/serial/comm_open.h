@@ -7,6 +7,8 @@
 #include "capture/serial/known_ports.h"
 #include "capture/serial/port_settings.h"
 
+namespace serial {
+
 // The steps that open a port on the Windows serial driver, kept apart from
 // the driver itself so that their order, the values they set and the way
 // every failure closes the port can be checked on any platform.
@@ -94,3 +96,5 @@ void SetCaptureLine(const PortSettings& settings, CommLine& line);
 // Opens and sets up the port of `settings`; on any failure the device is
 // closed again, the result is false and `failure` says why, for a person.
 bool OpenComm(CommDriver& driver, const PortSettings& settings, std::string& failure);
+
+}  // namespace serial

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <tuple>
 
+namespace serial {
+
 namespace {
 
 // A name as its text before the number that ends it, and that number.
@@ -30,3 +32,5 @@ std::string KnownPortsText(std::vector<KnownPort> ports) {
   }
   return text;
 }
+
+}  // namespace serial

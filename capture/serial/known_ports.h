@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace serial {
+
 // The serial ports that the system knows, listed in the reason of an open
 // that found no port of the number typed, so that the user sees which
 // numbers there are.
@@ -26,3 +28,5 @@ std::vector<KnownPort> KnownLinuxPorts(const std::filesystem::path& config_dir,
 // The same for this user: the port folder that the environment names, and
 // /dev/serial/by-id.
 std::vector<KnownPort> KnownUserPorts();
+
+}  // namespace serial

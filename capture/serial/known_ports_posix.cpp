@@ -5,6 +5,8 @@
 #include "capture/serial/known_ports.h"
 #include "protocol/line_protocol.h"
 
+namespace serial {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,3 +42,5 @@ std::vector<KnownPort> KnownUserPorts() {
   return KnownLinuxPorts(PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                          "/dev/serial/by-id");
 }
+
+}  // namespace serial

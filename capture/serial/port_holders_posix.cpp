@@ -14,6 +14,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace serial {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -162,3 +164,5 @@ std::optional<std::string> FindPortHolder(const fs::path& device, const PortHold
   if (!node) return std::nullopt;
   return ProcessHolder(*node, places.processes);
 }
+
+}  // namespace serial

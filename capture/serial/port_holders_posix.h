@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace serial {
+
 // Where the holders of a serial device show: the process folder of the
 // system and the folders of the UUCP lock files.
 struct PortHolderPlaces {
@@ -21,3 +23,5 @@ struct PortHolderPlaces {
 // or nothing when there is none.
 std::optional<std::string> FindPortHolder(const std::filesystem::path& device,
                                           const PortHolderPlaces& places = {});
+
+}  // namespace serial

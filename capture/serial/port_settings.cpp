@@ -5,6 +5,8 @@
 
 #include "protocol/line_protocol.h"
 
+namespace serial {
+
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -144,3 +146,5 @@ std::optional<PortSettings> ParsePortSpecToOpen(std::string_view port_spec, std:
   }
   return settings;
 }
+
+}  // namespace serial

@@ -7,6 +7,8 @@
 
 #include "protocol/line_protocol.h"
 
+namespace serial {
+
 // What follows the port's name in the specification that irdump and
 // irlearn open every port with: the line of the measuring board, no
 // handshake, DTR and RTS held off, binary.
@@ -39,3 +41,5 @@ std::optional<PortSettings> ParsePortSpec(std::string_view port_spec);
 // asks for, or empty with `failure` saying, for a person, that the port it
 // names does not exist.
 std::optional<PortSettings> ParsePortSpecToOpen(std::string_view port_spec, std::string& failure);
+
+}  // namespace serial

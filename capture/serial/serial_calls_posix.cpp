@@ -7,6 +7,8 @@
 
 #include "capture/serial/port_holders_posix.h"
 
+namespace serial {
+
 int SerialCalls::Open(const char* path, int flags) { return open(path, flags); }
 int SerialCalls::Close(int fd) { return close(fd); }
 bool SerialCalls::IsTerminal(int fd) { return isatty(fd) == 1; }
@@ -32,3 +34,5 @@ SerialCalls& SystemSerialCalls() {
   static SerialCalls calls;
   return calls;
 }
+
+}  // namespace serial

@@ -12,6 +12,8 @@
 
 #include "capture/serial/serial_port.h"
 
+namespace serial {
+
 // The system calls through which the POSIX serial port reaches its device.
 // Each default makes the call itself and returns what it returns, with errno
 // as it leaves it. A test overrides single calls to show how the port meets
@@ -43,3 +45,5 @@ SerialCalls& SystemSerialCalls();
 // must outlive it.
 std::unique_ptr<SerialPort> MakePosixSerialPort(SerialCalls& calls,
                                                 std::chrono::milliseconds wait_limit);
+
+}  // namespace serial

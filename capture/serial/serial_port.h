@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace serial {
+
 // The serial port layer: one port open at a time, polled by the main loop.
 class SerialPort {
  public:
@@ -42,3 +44,5 @@ inline constexpr std::chrono::milliseconds kInputWaitLimit{1000};
 std::unique_ptr<SerialPort> MakeSystemSerialPort();
 // The same with another safety net for WaitForInput.
 std::unique_ptr<SerialPort> MakeSystemSerialPort(std::chrono::milliseconds wait_limit);
+
+}  // namespace serial

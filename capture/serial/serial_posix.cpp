@@ -25,6 +25,8 @@
 #include "protocol/port_device.h"
 #include "protocol/termios_speed_posix.h"
 
+namespace serial {
+
 namespace {
 
 // A file descriptor that closes itself through the calls that opened it.
@@ -322,3 +324,5 @@ std::unique_ptr<SerialPort> MakePosixSerialPort(SerialCalls& calls,
                                                 std::chrono::milliseconds wait_limit) {
   return std::make_unique<PosixSerialPort>(calls, wait_limit);
 }
+
+}  // namespace serial

@@ -21,6 +21,8 @@
 #include "protocol/line_protocol.h"
 #include "protocol/wide_text_windows.h"
 
+namespace serial {
+
 namespace {
 
 // How often a port whose reads never wait (its driver's time-outs end them
@@ -364,3 +366,5 @@ std::unique_ptr<SerialPort> MakeSystemSerialPort() { return MakeSystemSerialPort
 std::unique_ptr<SerialPort> MakeSystemSerialPort(std::chrono::milliseconds wait_limit) {
   return std::make_unique<WindowsSerialPort>(wait_limit);
 }
+
+}  // namespace serial

@@ -13,7 +13,7 @@ using Time = std::chrono::steady_clock::time_point;
 
 // A port whose bytes come in bursts: each wait brings the next burst, or
 // only lets time pass once none is left.
-class BurstPort : public SerialPort {
+class BurstPort : public serial::SerialPort {
  public:
   explicit BurstPort(std::vector<std::vector<uint16_t>> bursts) {
     for (const std::vector<uint16_t>& burst : bursts) {

@@ -34,13 +34,13 @@ TEST_F(KnownLinuxPortsTest, ListsPortLinksAndDevicesByIdentity) {
   // Neither a port entry nor a device that is there.
   std::ofstream(dir_ / "config" / "COMx").put('\n');
   fs::create_symlink(dir_ / "gone", dir_ / "by-id" / "usb-gone");
-  EXPECT_EQ(KnownPortsText(KnownLinuxPorts(dir_ / "config", dir_ / "by-id")),
+  EXPECT_EQ(serial::KnownPortsText(serial::KnownLinuxPorts(dir_ / "config", dir_ / "by-id")),
             "the ports there are: " + (dir_ / "ttyUSB0").string() +
                 " (usb-FTDI_FT232R-if00-port0), COM3 (/dev/ttyACM0)");
 }
 
 TEST_F(KnownLinuxPortsTest, MissingFoldersListNothing) {
-  EXPECT_TRUE(KnownLinuxPorts(dir_ / "none", dir_ / "none either").empty());
+  EXPECT_TRUE(serial::KnownLinuxPorts(dir_ / "none", dir_ / "none either").empty());
 }
 
 }  // namespace

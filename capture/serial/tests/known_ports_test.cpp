@@ -7,14 +7,14 @@
 namespace {
 
 TEST(KnownPortsTextTest, ListsThePortsByNameAndNumber) {
-  EXPECT_EQ(KnownPortsText({}), "there is no serial port");
-  EXPECT_EQ(KnownPortsText({{"COM12", "\\Device\\Serial1"},
-                            {"COM3", "\\Device\\USBSER000"},
-                            {"COM1", "\\Device\\Serial0"}}),
+  EXPECT_EQ(serial::KnownPortsText({}), "there is no serial port");
+  EXPECT_EQ(serial::KnownPortsText({{"COM12", "\\Device\\Serial1"},
+                                    {"COM3", "\\Device\\USBSER000"},
+                                    {"COM1", "\\Device\\Serial0"}}),
             "the ports there are: COM1 (\\Device\\Serial0), COM3 (\\Device\\USBSER000), "
             "COM12 (\\Device\\Serial1)");
   // A number too long for any integer sorts as text, without failing.
-  EXPECT_EQ(KnownPortsText({{"COM99999999999999999999", "a"}, {"COM2", "b"}}),
+  EXPECT_EQ(serial::KnownPortsText({{"COM99999999999999999999", "a"}, {"COM2", "b"}}),
             "the ports there are: COM2 (b), COM99999999999999999999 (a)");
 }
 

@@ -120,23 +120,24 @@ class PortHoldersTest : public testing::Test {
 
   PseudoTerminal pty_;
   fs::path locks_;
-  PortHolderPlaces lock_files_only_;
+  serial::PortHolderPlaces lock_files_only_;
 };
 
 TEST_F(PortHoldersTest, AnotherProgramThatHasThePortOpenHoldsIt) {
-  EXPECT_EQ(FindPortHolder(pty_.slave_path()), std::nullopt);
+  EXPECT_EQ(serial::FindPortHolder(pty_.slave_path()), std::nullopt);
   {
     Holder cat(pty_, false);
     AwaitOpened(cat.pid(), pty_.slave_path());
-    EXPECT_EQ(FindPortHolder(pty_.slave_path()), "cat (process " + std::to_string(cat.pid()) + ")");
+    EXPECT_EQ(serial::FindPortHolder(pty_.slave_path()),
+              "cat (process " + std::to_string(cat.pid()) + ")");
   }
-  EXPECT_EQ(FindPortHolder(pty_.slave_path()), std::nullopt);
+  EXPECT_EQ(serial::FindPortHolder(pty_.slave_path()), std::nullopt);
 }
 
 TEST_F(PortHoldersTest, TheProgramBehindAPseudoTerminalIsItsFarEndNotAHolder) {
   Holder irsim(pty_, true);
   AwaitOpened(irsim.pid(), pty_.slave_path());
-  EXPECT_EQ(FindPortHolder(pty_.slave_path()), std::nullopt);
+  EXPECT_EQ(serial::FindPortHolder(pty_.slave_path()), std::nullopt);
 }
 
 TEST_F(PortHoldersTest, ALockFileOfALiveProcessHoldsThePort) {
@@ -162,7 +163,8 @@ TEST_F(PortHoldersTest, ALockFileOfALiveProcessHoldsThePort) {
   };
   for (const auto& c : cases) {
     WriteLockFile(c.contents);
-    const std::optional<std::string> holder = FindPortHolder(pty_.slave_path(), lock_files_only_);
+    const std::optional<std::string> holder =
+        serial::FindPortHolder(pty_.slave_path(), lock_files_only_);
     if (c.holder != 0) {
       EXPECT_EQ(holder, "process " + std::to_string(c.holder) + " (lock file " + lock_file + ")")
           << c.name;
@@ -180,7 +182,7 @@ TEST_F(PortHoldersTest, ALockFileThatIsAFifoHoldsNothingAndBlocksNothing) {
   const pid_t child = fork();
   if (child == 0) {
     alarm(10);
-    _exit(FindPortHolder(pty_.slave_path(), lock_files_only_) ? 1 : 0);
+    _exit(serial::FindPortHolder(pty_.slave_path(), lock_files_only_) ? 1 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -192,7 +194,7 @@ TEST_F(PortHoldersTest, TheLockFileIsNamedAfterTheDeviceALinkLeadsTo) {
   const fs::path link = locks_ / "COM3";
   fs::create_symlink(pty_.slave_path(), link);
   WriteLockFile(std::to_string(getppid()) + "\n");
-  EXPECT_NE(FindPortHolder(link, lock_files_only_), std::nullopt);
+  EXPECT_NE(serial::FindPortHolder(link, lock_files_only_), std::nullopt);
 }
 
 }  // namespace

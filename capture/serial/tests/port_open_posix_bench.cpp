@@ -21,11 +21,11 @@ using Clock = std::chrono::steady_clock;
 constexpr char kSpec[] = "COM7:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME";
 constexpr double kGoalMilliseconds = 2.0;
 
-class FlushTimedCalls : public SerialCalls {
+class FlushTimedCalls : public serial::SerialCalls {
  public:
   int Flush(int fd, int queue) override {
     flushed = Clock::now();
-    return SerialCalls::Flush(fd, queue);
+    return serial::SerialCalls::Flush(fd, queue);
   }
   Clock::time_point flushed;
 };
@@ -39,7 +39,8 @@ void NextCaptureListens(benchmark::State& state) {
   ConfigHome home;
   home.Link("COM7", pty.slave_path());
   FlushTimedCalls calls;
-  std::unique_ptr<SerialPort> port = MakePosixSerialPort(calls, kInputWaitLimit);
+  std::unique_ptr<serial::SerialPort> port =
+      serial::MakePosixSerialPort(calls, serial::kInputWaitLimit);
   double listening_ms = 0;
   double open_ms = 0;
   for (auto _ : state) {

@@ -34,18 +34,18 @@ std::string WithBlanks(const std::string& text) {
   return padded + "\t";
 }
 
-char ParityLetter(Parity parity) {
+char ParityLetter(serial::Parity parity) {
   switch (parity) {
-    case Parity::kEven:
+    case serial::Parity::kEven:
       return 'E';
-    case Parity::kOdd:
+    case serial::Parity::kOdd:
       return 'O';
     default:
       return 'N';
   }
 }
 
-std::string PlainForm(const PortSettings& settings) {
+std::string PlainForm(const serial::PortSettings& settings) {
   return "COM" + std::to_string(settings.number) + ":" + std::to_string(settings.speed) + "," +
          ParityLetter(settings.parity) + "," + std::to_string(settings.data_bits) + "," +
          std::to_string(settings.stop_bits);
@@ -74,15 +74,15 @@ void Check(bool holds, int line = __builtin_LINE()) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<PortSettings> settings = ParsePortSpec(text);
-  Check(ParsePortSpec(WithCase(text, true)) == settings);
-  Check(ParsePortSpec(WithCase(text, false)) == settings);
-  Check(ParsePortSpec(WithBlanks(text)) == settings);
+  const std::optional<serial::PortSettings> settings = serial::ParsePortSpec(text);
+  Check(serial::ParsePortSpec(WithCase(text, true)) == settings);
+  Check(serial::ParsePortSpec(WithCase(text, false)) == settings);
+  Check(serial::ParsePortSpec(WithBlanks(text)) == settings);
   if (!settings) return 0;
   Check(NamesAPort(text));
   Check(settings->number != 0);
   Check(settings->data_bits >= 5 && settings->data_bits <= 8);
   Check(settings->stop_bits == 1 || settings->stop_bits == 2);
-  Check(ParsePortSpec(PlainForm(*settings)) == settings);
+  Check(serial::ParsePortSpec(PlainForm(*settings)) == settings);
   return 0;
 }

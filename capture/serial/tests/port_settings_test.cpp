@@ -8,24 +8,26 @@ namespace {
 
 struct GoodSpec {
   std::string port_spec;
-  PortSettings settings;
+  serial::PortSettings settings;
 };
 
 TEST(ParsePortSpec, ReadsTheNumberAndTheLine) {
   const GoodSpec cases[] = {
-      {"COM3:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME", {3, 38400, Parity::kNone, 8, 1}},
+      {"COM3:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME", {3, 38400, serial::Parity::kNone, 8, 1}},
       // Left-out and empty positional fields keep this program's line.
-      {"com3:", {3, 38400, Parity::kNone, 8, 1}},
-      {"COM07:,,,2", {7, 38400, Parity::kNone, 8, 2}},
-      {"COM5:9600", {5, 9600, Parity::kNone, 8, 1}},
+      {"com3:", {3, 38400, serial::Parity::kNone, 8, 1}},
+      {"COM07:,,,2", {7, 38400, serial::Parity::kNone, 8, 2}},
+      {"COM5:9600", {5, 9600, serial::Parity::kNone, 8, 1}},
       // Blanks and tabs around fields, letters in any case.
-      {"Com12: 9600 ,\te\t, 7 , 2 ,cs0, ds0 ,cD0,\trs ,Bin,mE", {12, 9600, Parity::kEven, 7, 2}},
-      {"cOm1:115200,o,5,1", {1, 115200, Parity::kOdd, 5, 1}},
-      {"COM4294967295:38400,N,8,1", {4294967295u, 38400, Parity::kNone, 8, 1}},
-      {"COM2:38400,N,8,1,OP0,TB2048,RB4096,OP,TB,RB,CS00,RS,RS", {2, 38400, Parity::kNone, 8, 1}},
+      {"Com12: 9600 ,\te\t, 7 , 2 ,cs0, ds0 ,cD0,\trs ,Bin,mE",
+       {12, 9600, serial::Parity::kEven, 7, 2}},
+      {"cOm1:115200,o,5,1", {1, 115200, serial::Parity::kOdd, 5, 1}},
+      {"COM4294967295:38400,N,8,1", {4294967295u, 38400, serial::Parity::kNone, 8, 1}},
+      {"COM2:38400,N,8,1,OP0,TB2048,RB4096,OP,TB,RB,CS00,RS,RS",
+       {2, 38400, serial::Parity::kNone, 8, 1}},
   };
   for (const GoodSpec& c : cases) {
-    EXPECT_EQ(ParsePortSpec(c.port_spec), c.settings) << c.port_spec;
+    EXPECT_EQ(serial::ParsePortSpec(c.port_spec), c.settings) << c.port_spec;
   }
 }
 
@@ -80,7 +82,7 @@ TEST(ParsePortSpec, RefusesWhatCannotBeRead) {
       "COM3:38400,N,8,1,PE",
   };
   for (const char* port_spec : cases) {
-    EXPECT_EQ(ParsePortSpec(port_spec), std::nullopt) << port_spec;
+    EXPECT_EQ(serial::ParsePortSpec(port_spec), std::nullopt) << port_spec;
   }
 }
 

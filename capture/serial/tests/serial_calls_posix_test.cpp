@@ -32,7 +32,7 @@ struct ReadOutcome {
 
 // A device that exists only in these calls. Its line starts out at 9600
 // baud; `take` decides what of a requested line it keeps.
-class FakeDevice : public SerialCalls {
+class FakeDevice : public serial::SerialCalls {
  public:
   static constexpr int kFd = 1000;
 
@@ -120,8 +120,9 @@ class FakeDevice : public SerialCalls {
 
 class SerialCallsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<SerialPort> OpenPort() {
-    std::unique_ptr<SerialPort> port = MakePosixSerialPort(device_, std::chrono::milliseconds(0));
+  std::unique_ptr<serial::SerialPort> OpenPort() {
+    std::unique_ptr<serial::SerialPort> port =
+        serial::MakePosixSerialPort(device_, std::chrono::milliseconds(0));
     EXPECT_EQ(port->OpenPort(kSpec), 0);
     return port;
   }
@@ -147,7 +148,7 @@ TEST_F(SerialCallsTest, AReadRetriesWhenInterruptedAndHangsUpOnlyOnAnError) {
   };
   for (const auto& c : cases) {
     device_.outcomes.assign(c.outcomes.begin(), c.outcomes.end());
-    std::unique_ptr<SerialPort> port = OpenPort();
+    std::unique_ptr<serial::SerialPort> port = OpenPort();
     uint8_t byte = 0;
     EXPECT_EQ(port->ReadByte(byte), c.read) << c.name;
     EXPECT_EQ(byte, c.read ? 0x42 : 0) << c.name;
@@ -161,7 +162,7 @@ TEST_F(SerialCallsTest, AReadRetriesWhenInterruptedAndHangsUpOnlyOnAnError) {
 
 TEST_F(SerialCallsTest, AFailingReadStopsWatchingTheDevice) {
   device_.outcomes = {{-1, EIO, 0}, {1, 0, 0x42}};
-  std::unique_ptr<SerialPort> port = OpenPort();
+  std::unique_ptr<serial::SerialPort> port = OpenPort();
   EXPECT_FALSE(port->ByteWaiting());
   EXPECT_FALSE(port->ByteWaiting());
   uint8_t byte = 0;
@@ -176,7 +177,7 @@ TEST_F(SerialCallsTest, AFailingReadStopsWatchingTheDevice) {
 }
 
 TEST_F(SerialCallsTest, AHangUpSeenByThePollEndsTheWatch) {
-  std::unique_ptr<SerialPort> port = OpenPort();
+  std::unique_ptr<serial::SerialPort> port = OpenPort();
   device_.poll_events = POLLHUP;
   port->WaitForInput();
   device_.poll_events = 0;
@@ -218,7 +219,8 @@ TEST_F(SerialCallsTest, ADeviceThatTakesOnlyPartOfTheLineFailsTheOpen) {
     device.take = c.take;
     device.get_fails = c.get_fails;
     device.set_fails = c.set_fails;
-    std::unique_ptr<SerialPort> port = MakePosixSerialPort(device, std::chrono::milliseconds(0));
+    std::unique_ptr<serial::SerialPort> port =
+        serial::MakePosixSerialPort(device, std::chrono::milliseconds(0));
     EXPECT_EQ(port->OpenPort(kSpec), 1) << c.name;
     EXPECT_EQ(device.closed, device.opened) << c.name;
     EXPECT_FALSE(port->ByteWaiting()) << c.name;
@@ -235,7 +237,7 @@ TEST_F(SerialCallsTest, AFailedOpenSaysWhyAndWhatHelps) {
        "Permission denied; to use serial ports, join the dialout group: sudo adduser $USER "
        "dialout, then log in again"},
       {"no device", [](FakeDevice& d) { d.open_error = ENOENT; },
-       "No such file or directory; " + KnownPortsText(KnownUserPorts())},
+       "No such file or directory; " + serial::KnownPortsText(serial::KnownUserPorts())},
       {"opened exclusively elsewhere", [](FakeDevice& d) { d.open_error = EBUSY; },
        "Device or resource busy (another program has it open)"},
       {"no terminal", [](FakeDevice& d) { d.terminal = false; }, "not a serial port"},
@@ -249,7 +251,8 @@ TEST_F(SerialCallsTest, AFailedOpenSaysWhyAndWhatHelps) {
   for (const auto& c : cases) {
     FakeDevice device;
     c.make_fail(device);
-    std::unique_ptr<SerialPort> port = MakePosixSerialPort(device, std::chrono::milliseconds(0));
+    std::unique_ptr<serial::SerialPort> port =
+        serial::MakePosixSerialPort(device, std::chrono::milliseconds(0));
     EXPECT_EQ(port->OpenPort(kSpec), 1) << c.name;
     const std::string failure = port->OpenFailure();
     EXPECT_EQ(failure.rfind("COM7 (", 0), 0u) << failure;
@@ -258,7 +261,8 @@ TEST_F(SerialCallsTest, AFailedOpenSaysWhyAndWhatHelps) {
   }
   // A port number below 1 names no device at all.
   FakeDevice device;
-  std::unique_ptr<SerialPort> port = MakePosixSerialPort(device, std::chrono::milliseconds(0));
+  std::unique_ptr<serial::SerialPort> port =
+      serial::MakePosixSerialPort(device, std::chrono::milliseconds(0));
   // The message names the number that was typed.
   for (const std::string number : {"0", "-1", "-2147483648"}) {
     EXPECT_EQ(port->OpenPort("COM" + number + ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME"), 1);
@@ -271,7 +275,7 @@ TEST_F(SerialCallsTest, AFailedOpenSaysWhyAndWhatHelps) {
 }
 
 TEST_F(SerialCallsTest, ClosingLetsOtherProgramsOpenTheDeviceAgain) {
-  std::unique_ptr<SerialPort> port = OpenPort();
+  std::unique_ptr<serial::SerialPort> port = OpenPort();
   EXPECT_TRUE(device_.exclusive);
   port->ClosePort();
   EXPECT_FALSE(device_.exclusive);
@@ -288,7 +292,8 @@ TEST_F(SerialCallsTest, TheSearchForAHolderComesOnceThePortListens) {
 
   FakeDevice held;
   held.other_holder = "cat (process 12)";
-  std::unique_ptr<SerialPort> port = MakePosixSerialPort(held, std::chrono::milliseconds(0));
+  std::unique_ptr<serial::SerialPort> port =
+      serial::MakePosixSerialPort(held, std::chrono::milliseconds(0));
   EXPECT_EQ(port->OpenPort(kSpec), 1);
   EXPECT_FALSE(held.exclusive);
   EXPECT_EQ(cfgetispeed(&held.line_), cfgetispeed(&before));

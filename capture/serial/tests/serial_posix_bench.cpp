@@ -58,7 +58,7 @@ void CaptureThroughput(benchmark::State& state) {
   PseudoTerminal pty;
   ConfigHome home;
   home.Link("COM7", pty.slave_path());
-  std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
+  std::unique_ptr<serial::SerialPort> port = serial::MakeSystemSerialPort();
   size_t misplaced = 0;
   int64_t key_looks = 0;
   for (auto _ : state) {

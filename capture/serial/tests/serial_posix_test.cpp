@@ -31,7 +31,7 @@ constexpr milliseconds kLongWait{10000};
 
 // Reads `count` bytes the way the main loop does: read while a byte waits,
 // otherwise wait for input. Gives up after a few seconds.
-std::vector<uint8_t> Receive(SerialPort& port, size_t count) {
+std::vector<uint8_t> Receive(serial::SerialPort& port, size_t count) {
   std::vector<uint8_t> bytes;
   const auto deadline = steady_clock::now() + std::chrono::seconds(5);
   while (bytes.size() < count && steady_clock::now() < deadline) {
@@ -75,7 +75,7 @@ class SerialPosixTest : public ::testing::Test {
 
   PseudoTerminal pty_;
   ConfigHome home_;
-  std::unique_ptr<SerialPort> port_ = MakeSystemSerialPort();
+  std::unique_ptr<serial::SerialPort> port_ = serial::MakeSystemSerialPort();
 };
 
 TEST_F(SerialPosixTest, OpenSetsARawLine) {
@@ -208,7 +208,7 @@ TEST_F(SerialPosixTest, NothingWaitsOnAnEmptyOrClosedPort) {
 }
 
 TEST_F(SerialPosixTest, ADeviceInUseDoesNotOpen) {
-  std::unique_ptr<SerialPort> other = MakeSystemSerialPort();
+  std::unique_ptr<serial::SerialPort> other = serial::MakeSystemSerialPort();
   ASSERT_EQ(port_->OpenPort(kSpec), 0);
   EXPECT_NE(other->OpenPort(kSpec), 0);
   port_->ClosePort();
@@ -275,7 +275,7 @@ TEST_F(SerialPosixTest, ADeviceThatAnotherProgramMerelyHasOpenDoesNotOpen) {
 }
 
 TEST_F(SerialPosixTest, AByteEndsAWait) {
-  port_ = MakeSystemSerialPort(kLongWait);
+  port_ = serial::MakeSystemSerialPort(kLongWait);
   ASSERT_EQ(port_->OpenPort(kSpec), 0);
   pty_.Send({0x42});
   EXPECT_LT(TimeOf([&] { port_->WaitForInput(); }), kLongWait / 2);
@@ -283,7 +283,7 @@ TEST_F(SerialPosixTest, AByteEndsAWait) {
 }
 
 TEST_F(SerialPosixTest, AWakeUpEndsAWait) {
-  port_ = MakeSystemSerialPort(kLongWait);
+  port_ = serial::MakeSystemSerialPort(kLongWait);
   // Given while nothing waits, with the port closed: the next wait ends.
   port_->WakeUp();
   EXPECT_LT(TimeOf([&] { port_->WaitForInput(); }), kLongWait / 2);
@@ -303,7 +303,7 @@ TEST_F(SerialPosixTest, AWakeUpEndsAWait) {
 
 TEST_F(SerialPosixTest, AWaitEndsAfterItsLimitWhenNothingHappens) {
   constexpr milliseconds kLimit{40};
-  port_ = MakeSystemSerialPort(kLimit);
+  port_ = serial::MakeSystemSerialPort(kLimit);
   ASSERT_EQ(port_->OpenPort(kSpec), 0);
   // One wait uses up all wake-ups given before it.
   port_->WakeUp();
@@ -318,7 +318,7 @@ TEST_F(SerialPosixTest, AWaitEndsAfterItsLimitWhenNothingHappens) {
 
 TEST_F(SerialPosixTest, AHungUpDeviceIsNoLongerWaitedOn) {
   constexpr milliseconds kLimit{40};
-  port_ = MakeSystemSerialPort(kLimit);
+  port_ = serial::MakeSystemSerialPort(kLimit);
   ASSERT_EQ(port_->OpenPort(kSpec), 0);
   pty_.CloseMaster();
   // The device reports its hang-up on every poll; the first wait sees it,

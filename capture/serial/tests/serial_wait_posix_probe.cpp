@@ -24,7 +24,7 @@ bool Measure(const char* label, bool hang_up) {
   PseudoTerminal pty;
   ConfigHome home;
   home.Link("COM7", pty.slave_path());
-  std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
+  std::unique_ptr<serial::SerialPort> port = serial::MakeSystemSerialPort();
   if (port->OpenPort("COM7:38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME") != 0) {
     std::fprintf(stderr, "%s: the pseudo-terminal did not open\n", label);
     return false;

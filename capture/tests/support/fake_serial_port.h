@@ -15,7 +15,7 @@
 // when the port is closed again. Each WaitForInput runs the next scripted
 // step (deliver bytes, queue keys, look at the screen). When the script has
 // run out, the test fails and Escape is queued so that the main loop ends.
-class FakeSerialPort : public SerialPort {
+class FakeSerialPort : public serial::SerialPort {
  public:
   struct Opening {
     int result = 0;
