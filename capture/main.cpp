@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   screen.SetKeyListener({});
   presenter.reset();  // the window closes at once, the terminal is restored
   if (exit_code == kExitNoTableFile && !errors_reach_someone) {
-    ShowMessageBox(title, title + " has ended: " + last_reason);
+    // The full path tells a double-click user which folder it was.
+    ShowMessageBox(title, title + " has ended: " + last_reason + " (" + table_file + ")");
   }
   std::fputs(ClosingLine(title, captures_written, table_file).c_str(), stdout);
   return exit_code;

@@ -70,7 +70,8 @@ class StartedFromTheDesktop(UnderWine, unittest.TestCase):
             run.screen.type(" ")
             self.assertEqual(message_box_text(run), "ERROR: opening file IR_Dump.asm")
             self.assertEqual(message_box_text(run),
-                             "irdump has ended: ERROR: opening file IR_Dump.asm")
+                             "irdump has ended: ERROR: opening file IR_Dump.asm (%s)"
+                             % windows_path(run.table_file))
             self.assertEqual(run.screen.exit_code(timeout=30), 255)
 
 
