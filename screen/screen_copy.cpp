@@ -19,6 +19,7 @@ void ScreenCopy::Take(const ScreenPicture& picture) {
   cursor_row_ = picture.cursor_row;
   cursor_column_ = picture.cursor_column;
   clear_colour_ = picture.clear_colour;
+  reading_line_ = picture.reading_line;
   first_ = false;
 }
 

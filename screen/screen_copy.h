@@ -30,6 +30,7 @@ class ScreenCopy {
   int CursorRow() const { return cursor_row_; }
   int CursorColumn() const { return cursor_column_; }
   uint8_t ClearColour() const { return clear_colour_; }
+  bool ReadingLine() const { return reading_line_; }
   const std::array<Rgb, 256>& Palette() const { return palette_; }
 
  private:
@@ -42,6 +43,7 @@ class ScreenCopy {
   int cursor_row_ = 0;
   int cursor_column_ = 0;
   uint8_t clear_colour_ = 0;
+  bool reading_line_ = false;
 };
 
 }  // namespace screen

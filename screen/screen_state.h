@@ -59,6 +59,8 @@ struct ScreenState {
   int32_t print_column = 0;
   // The last cell of the bottom row was filled; the next character scrolls.
   bool pending_scroll = false;
+  // The line editor waits for the keys of a line: a window shows its cursor.
+  bool reading_line = false;
   KeyQueue keys;
 };
 
@@ -72,6 +74,7 @@ struct ScreenPicture {
   uint32_t scroll_count;
   uint8_t clear_colour;
   std::array<bool, ScreenState::kBands> dirty_bands;
+  bool reading_line;
 };
 
 }  // namespace screen

@@ -64,6 +64,16 @@ void TextScreen::PrintAll(const std::function<void(ScreenWriter&)>& print) {
 std::string TextScreen::ReadLine() {
   std::unique_lock guard(lock_);
   LineEditor editor(*state_);
+  // The cursor shows while the line is read, and only then.
+  state_->reading_line = true;
+  Changed();
+  struct LineRead {
+    TextScreen& screen;
+    ~LineRead() {
+      screen.state_->reading_line = false;
+      screen.Changed();
+    }
+  } line_read{*this};
   for (;;) {
     key_arrived_.wait(guard, [this] { return !state_->keys.Empty(); });
     const LineEditor::Step step = editor.HandleKey(*state_, *state_->keys.Pop());
@@ -119,7 +129,8 @@ void TextScreen::Present(const std::function<void(const ScreenPicture&)>& visit)
                               .palette = state.palette,
                               .scroll_count = state.scroll_count,
                               .clear_colour = state.clear_colour,
-                              .dirty_bands = state.dirty_bands};
+                              .dirty_bands = state.dirty_bands,
+                              .reading_line = state.reading_line};
   state.dirty_bands.fill(false);
   visit(picture);
 }

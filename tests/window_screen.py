@@ -29,6 +29,24 @@ def load_font():
 
 
 GLYPH_CODES = load_font()
+# The line editor's cursor: scan lines 13 and 14 of its cell, over the glyph.
+CURSOR_LINES = (13, 14)
+
+
+def without_cursor(bits):
+    return tuple(0 if y in CURSOR_LINES else line for y, line in enumerate(bits))
+
+
+def load_glyphs_under_cursor():
+    glyphs = font_glyphs()
+    lookup = {}
+    for code in range(255, -1, -1):
+        lookup[without_cursor(glyphs[code])] = code
+    lookup[without_cursor(glyphs[32])] = 32
+    return lookup
+
+
+GLYPH_CODES_UNDER_CURSOR = load_glyphs_under_cursor()
 
 
 class Xvfb:
@@ -73,7 +91,8 @@ def decode(pixels):
     return rows, colours
 
 
-def decode_cell(pixels, row, column):
+def cell_bits(pixels, row, column):
+    """The set pixels of each of a cell's 16 lines, and the colour of its glyph."""
     bits, colour = [], None
     for y in range(16):
         offset = ((row * 16 + y) * WIDTH + column * 8) * 3
@@ -84,7 +103,25 @@ def decode_cell(pixels, row, column):
                 line |= 0x80 >> x
                 colour = VGA_COLOURS.index(rgb) if rgb in VGA_COLOURS else -1
         bits.append(line)
-    return GLYPH_CODES.get(tuple(bits), 0x3F), colour
+    return tuple(bits), colour
+
+
+def has_cursor(bits):
+    """Scan lines 13 and 14 set across the cell, in no glyph of that shape."""
+    return bits not in GLYPH_CODES and all(bits[y] == 0xFF for y in CURSOR_LINES)
+
+
+def decode_cell(pixels, row, column):
+    bits, colour = cell_bits(pixels, row, column)
+    if has_cursor(bits):
+        return GLYPH_CODES_UNDER_CURSOR.get(without_cursor(bits), 0x3F), colour
+    return GLYPH_CODES.get(bits, 0x3F), colour
+
+
+def cursor_cells(pixels):
+    """The cells that show the line editor's cursor."""
+    return [(row, column) for row in range(ROWS) for column in range(COLUMNS)
+            if has_cursor(cell_bits(pixels, row, column)[0])]
 
 
 def find_window(display, name, timeout=10.0):

@@ -18,6 +18,7 @@
 #include "screen/bios_keys.h"
 #include "screen/key_queue.h"
 #include "screen/presenter/beep_sdl.h"
+#include "screen/presenter/cursor_blink.h"
 #include "screen/presenter/frame_pacer.h"
 #include "screen/presenter/presenter.h"
 #include "screen/presenter/presenter_thread.h"
@@ -192,6 +193,10 @@ class SdlWindow final : public Presenter {
       }
       FinishEvents();
       if (const int beeps = beeps_.exchange(0); beeps > 0) Beep(beeps);
+      if (const std::optional<Clock::time_point> blink = blink_.NextChange();
+          blink && Clock::now() >= *blink) {
+        pacer_.Wanted();
+      }
       if (const Clock::time_point now = Clock::now(); pacer_.IsDue(now)) {
         pacer_.Looking();
         // The period counts from the look, not from the end of the drawing.
@@ -200,8 +205,12 @@ class SdlWindow final : public Presenter {
     }
   }
 
+  // Until the next frame or the cursor's next blink, whichever comes first.
   int WaitMs() const {
-    const std::optional<Clock::time_point> due = pacer_.Due();
+    std::optional<Clock::time_point> due = pacer_.Due();
+    if (const std::optional<Clock::time_point> blink = blink_.NextChange(); blink) {
+      due = due ? std::min(*due, *blink) : *blink;
+    }
     if (!due) return kIdleWakeMs;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -303,12 +312,22 @@ class SdlWindow final : public Presenter {
     const uint32_t scrolls = copy_.Scrolled();
     const bool moved = !whole && scrolls > 0 && scrolls < ScreenState::kRows;
     if (moved) MoveUp(canvas, static_cast<int>(scrolls));
+    // The rows where the cursor's underline goes or leaves (moved up with
+    // a scroll) are drawn again.
+    cursor_ = blink_.At(Clock::now(), copy_.ReadingLine(), copy_.CursorRow(), copy_.CursorColumn());
+    const int old_cursor_band =
+        drawn_cursor_.shown ? drawn_cursor_.row - (moved ? static_cast<int>(scrolls) : 0) : -1;
+    const bool cursor_changed = cursor_ != drawn_cursor_ || moved;
     std::array<bool, kBands> drawn{};
     for (int band = 0; band < kBands; ++band) {
-      if (!(copy_.Changed(band) && AcceptRow(band)) && !whole) continue;
+      const bool row_changed = copy_.Changed(band) && AcceptRow(band);
+      const bool cursor_row =
+          cursor_changed && (band == old_cursor_band || (cursor_.shown && band == cursor_.row));
+      if (!row_changed && !cursor_row && !whole) continue;
       DrawBand(canvas, band);
       drawn[band] = true;
     }
+    drawn_cursor_ = cursor_;
     if (!windowed) {
       ShowScaled(shown);
       return changed;
@@ -353,6 +372,7 @@ class SdlWindow final : public Presenter {
       DrawTextRow(
           std::span<const Cell>(shown_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
           indices_.data(), kWidth);
+      if (cursor_.shown && band == cursor_.row) DrawCursor(cursor_.column);
     } else {
       std::fill_n(indices_.begin(), static_cast<size_t>(height) * kWidth, copy_.ClearColour());
     }
@@ -362,6 +382,15 @@ class SdlWindow final : public Presenter {
       auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * canvas->pitch);
       const uint8_t* source = indices_.data() + static_cast<size_t>(y) * kWidth;
       for (int x = 0; x < kWidth; ++x) row[x] = colours_[source[x]];
+    }
+  }
+
+  // The underline in the cell's own colour, into the band's pixels.
+  void DrawCursor(int column) {
+    const uint8_t colour = shown_[static_cast<size_t>(cursor_.row * kColumns + column)].foreground;
+    for (int line = CursorBlink::kFirstLine; line <= CursorBlink::kLastLine; ++line) {
+      std::fill_n(indices_.begin() + line * kWidth + column * ScreenState::kCellWidth,
+                  ScreenState::kCellWidth, colour);
     }
   }
 
@@ -419,6 +448,9 @@ class SdlWindow final : public Presenter {
   std::array<Cell, kColumns * ScreenState::kRows> shown_{};
   std::array<uint8_t, kWidth * kBandHeight> indices_{};  // one band
   std::array<uint32_t, 256> colours_{};
+  CursorBlink blink_;
+  CursorBlink::Mark cursor_;        // the cursor of the frame being drawn
+  CursorBlink::Mark drawn_cursor_;  // the one the frame shows
 };
 
 }  // namespace

@@ -21,7 +21,8 @@ class ScreenCopyTest : public testing::Test {
             .palette = palette_,
             .scroll_count = state_.scroll_count,
             .clear_colour = state_.clear_colour,
-            .dirty_bands = dirty};
+            .dirty_bands = dirty,
+            .reading_line = state_.reading_line};
   }
   void Put(int row, uint8_t code) { state_.Cells()[row * ScreenState::kColumns].code = code; }
 
