@@ -169,28 +169,34 @@ UniqueFd OpenLine(SerialCalls& calls, const std::filesystem::path& device_path,
     failure = "in use: another program holds a lock on it";
     return UniqueFd(calls);
   }
+  // Discard what arrived before the port was opened: from here on the port
+  // listens, and what comes waits in the driver's queue. The line keeps the
+  // settings of the capture before, so the next one listens at once.
   termios before{};
-  if (calls.GetAttributes(device.get(), before) != 0 ||
-      !ApplyLineSettings(calls, device.get(), settings, speed)) {
+  const bool known = calls.GetAttributes(device.get(), before) == 0;
+  calls.Flush(device.get(), TCIFLUSH);
+  // The search for a program that keeps the device open without a lock
+  // looks through every process's files and takes milliseconds, so it comes
+  // after the flush; but before the line settings, since changing the line
+  // under a program that reads it can end that program (a reader waiting
+  // for a whole line gets an end of file when the line turns raw).
+  if (const std::optional<std::string> holder = calls.OtherHolder(device_path.c_str())) {
+    failure = "in use by " + *holder;
+    return UniqueFd(calls);
+  }
+  if (!ApplyLineSettings(calls, device.get(), settings, speed)) {
     failure = "the device does not take the line settings";
     return UniqueFd(calls);
+  }
+  // On a line that had other settings, what came meanwhile is no byte of ours.
+  termios after{};
+  if (!known || calls.GetAttributes(device.get(), after) != 0 ||
+      cfgetispeed(&before) != cfgetispeed(&after) || before.c_cflag != after.c_cflag) {
+    calls.Flush(device.get(), TCIFLUSH);
   }
   HoldModemLinesOff(calls, device.get());
   // Keep out programs that open the device without locking it; undone on close.
   calls.SetExclusive(device.get(), true);
-  // Discard what arrived before the port was opened: from here on the port
-  // listens, and what comes waits in the driver's queue.
-  calls.Flush(device.get(), TCIFLUSH);
-  // The search for a program that keeps the device open without a lock
-  // looks through every process's files and takes milliseconds; it comes
-  // last so that the next capture listens meanwhile. A holder found gets
-  // its line back as it was.
-  if (const std::optional<std::string> holder = calls.OtherHolder(device_path.c_str())) {
-    calls.SetExclusive(device.get(), false);
-    calls.SetAttributes(device.get(), before);
-    failure = "in use by " + *holder;
-    return UniqueFd(calls);
-  }
   return device;
 }
 

@@ -283,8 +283,9 @@ TEST_F(SerialCallsTest, ClosingLetsOtherProgramsOpenTheDeviceAgain) {
 }
 
 // The search for another holder of the device takes milliseconds: it comes
-// after the flush, so that the port listens meanwhile. A holder found gets
-// its line back as it was, and the device is not held exclusively.
+// after the flush, so that the port listens meanwhile, and before the line
+// settings, so that a holder found keeps its line as it was; the device is
+// not held exclusively.
 TEST_F(SerialCallsTest, TheSearchForAHolderComesOnceThePortListens) {
   const termios before = device_.line_;
   OpenPort();
