@@ -9,8 +9,12 @@ import unittest
 from pathlib import Path
 
 BUILD = None
-PROGRAMS = ('irdump', 'irdump-fixtol', 'irsim', 'irinfo')
 PLAIN_PROGRAMS = ('irdump', 'irdump-fixtol')
+
+
+def programs():
+    """Every program the build makes for a user, as ./run reads them."""
+    return (BUILD / 'programs.txt').read_text().split()
 
 
 def project_version():
@@ -28,7 +32,8 @@ def run(program, *args, stdout=subprocess.PIPE):
 
 class StandardOptionsTest(unittest.TestCase):
     def test_help_shows_usage_options_and_the_manual_on_standard_output(self):
-        for program in PROGRAMS:
+        self.assertTrue({'irdump', 'irdump-fixtol', 'irsim', 'irinfo'} <= set(programs()))
+        for program in programs():
             with self.subTest(program=program):
                 result = run(program, '--help')
                 self.assertEqual((result.returncode, result.stderr), (0, b''))
@@ -41,7 +46,7 @@ class StandardOptionsTest(unittest.TestCase):
 
     def test_version_names_the_program_the_release_and_the_licence(self):
         version = project_version()
-        for program in PROGRAMS:
+        for program in programs():
             with self.subTest(program=program):
                 result = run(program, '--version')
                 self.assertEqual((result.returncode, result.stderr), (0, b''))
@@ -51,7 +56,7 @@ class StandardOptionsTest(unittest.TestCase):
                 self.assertIn('GPL version 2 or later', lines[2])
 
     def test_a_help_that_cannot_be_written_fails(self):
-        for program in PROGRAMS:
+        for program in programs():
             with self.subTest(program=program), open('/dev/full', 'wb') as full:
                 self.assertEqual(run(program, '--help', stdout=full).returncode, 1)
 
