@@ -103,12 +103,13 @@ class Dialogue {
       }
       std::vector<KeyPresses> trial = keys_;
       trial.push_back(key);
-      const LearnedRemote remote = Learn(trial, settings_.tolerance);
+      const LearnedRemote remote = LearnTellingApart(trial, settings_.tolerance);
       const LearnedKey& learned = remote.keys.back();
       conversation_.Say(KeyReport(learned));
       const std::string why = !learned.disagreement.empty() ? learned.disagreement : Save(trial);
       if (why.empty()) {
         keys_ = std::move(trial);
+        SayTolerance(remote);
         SayProgress(remote, name);
         return Outcome::kKept;
       }
@@ -142,6 +143,14 @@ class Dialogue {
     return result.unfit;
   }
 
+  // A tolerance that irlearn chose for the keys so far.
+  void SayTolerance(const LearnedRemote& remote) {
+    if (settings_.tolerance || remote.tolerance == tolerance_) return;
+    tolerance_ = remote.tolerance;
+    conversation_.Say("tolerance " + std::to_string(tolerance_) +
+                      " counts now, so that the tokens tell the keys apart");
+  }
+
   void SayProgress(const LearnedRemote& remote, const std::string& name) {
     for (const std::string& clash : ClashesOf(remote, name)) conversation_.Say(clash);
     const size_t learned = keys_.size();
@@ -160,7 +169,8 @@ class Dialogue {
   std::vector<KeyPresses> keys_;
   std::vector<std::string> names_;  // the names of the list still to learn
   size_t next_in_list_ = 0;
-  size_t asked_after_ = 0;  // the number of keys when the last question came
+  size_t asked_after_ = 0;                 // the number of keys when the last question came
+  int32_t tolerance_ = kDefaultTolerance;  // the one the keys were last learned with
 };
 
 bool IsNameCharacter(char c) {

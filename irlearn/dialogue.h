@@ -40,9 +40,9 @@ struct SaveResult {
 using RemoteSaver = std::function<SaveResult(const std::vector<KeyPresses>&)>;
 
 struct DialogueSettings {
-  std::vector<std::string> names;  // the keys to learn, in turn; empty: asked for
-  int32_t tolerance = kDefaultTolerance;
-  std::vector<KeyPresses> known;  // keys learned before (from files)
+  std::vector<std::string> names;    // the keys to learn, in turn; empty: asked for
+  std::optional<int32_t> tolerance;  // none: LearnTellingApart chooses
+  std::vector<KeyPresses> known;     // keys learned before (from files)
 };
 
 // Learns key after key: says "press NAME", takes the press, asks for a

@@ -96,9 +96,9 @@ keys::LearnedRemote KeysRemoteOf(const LearnedRemote& remote) {
   return out;
 }
 
-SaveResult SaveRemote(const std::vector<KeyPresses>& keys, int32_t tolerance,
+SaveResult SaveRemote(const std::vector<KeyPresses>& keys, std::optional<int32_t> tolerance,
                       const RemoteFiles& files) {
-  const LearnedRemote learned = Learn(keys, tolerance);
+  const LearnedRemote learned = LearnTellingApart(keys, tolerance);
   const keys::LearnedRemote remote = KeysRemoteOf(learned);
   SaveResult result;
   result.unfit = keys::RemoteError(remote);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,10 @@ struct RemoteFiles {
   std::string name = "remote";
 };
 
-// Learns the keys and writes every file of the remote, each replaced whole
+// Learns the keys (LearnTellingApart) and writes every file of the remote, each replaced whole
 // only once it is complete. Nothing is written when the remote does not fit
 // the key files.
-SaveResult SaveRemote(const std::vector<KeyPresses>& keys, int32_t tolerance,
+SaveResult SaveRemote(const std::vector<KeyPresses>& keys, std::optional<int32_t> tolerance,
                       const RemoteFiles& files);
 
 }  // namespace irlearn

@@ -34,8 +34,11 @@ std::string TogglesText(const LearnedKey& key) {
 }  // namespace
 
 std::string KeyReport(const LearnedKey& key) {
-  return key.name + ": " + CodingText(key.recognition) + ", " + std::to_string(key.frame.size()) +
-         " durations, " + RepeatText(key) + ", " + TogglesText(key);
+  const std::string preamble =
+      key.after_preamble ? "after the first frame, which other keys send too, " : "";
+  return key.name + ": " + preamble + CodingText(key.recognition) + ", " +
+         std::to_string(key.frame.size()) + " durations, " + RepeatText(key) + ", " +
+         TogglesText(key);
 }
 
 std::vector<std::string> ClashesOf(const LearnedRemote& remote, const std::string& name) {

@@ -92,9 +92,10 @@ LearnedKey LearnKey(const Reader& reader, const KeyPresses& presses) {
 }
 
 Clash ClashOf(const LearnedKey& a, const LearnedKey& b) {
-  Clash clash{a.name, b.name, a.name + " and " + b.name + " cannot be told apart: "};
+  Clash clash{a.name, b.name, false, a.name + " and " + b.name + " cannot be told apart: "};
   const std::string coding = CodingText(a.recognition);
-  if (IsKnown(a.recognition) && coding == CodingText(b.recognition)) {
+  clash.same_code = IsKnown(a.recognition) && coding == CodingText(b.recognition);
+  if (clash.same_code) {
     clash.text += "the remote sends the same code for both (" + coding + ")";
   } else {
     clash.text += "their durations fall into the same tokens (a smaller --tolerance may part them)";
@@ -120,6 +121,36 @@ std::vector<Clash> FindClashes(const std::vector<LearnedKey>& keys) {
     }
   }
   return clashes;
+}
+
+// Whether the key's first frame is one that another key sends first too,
+// while the frames after them differ: a preamble, not the key's code.
+bool BeginsWithPreamble(const LearnedKey& key, const std::vector<LearnedKey>& keys) {
+  if (key.repeat.empty()) return false;
+  for (const LearnedKey& other : keys) {
+    if (&other != &key && !other.repeat.empty() && other.repeat != key.repeat &&
+        SameFrame(key.frame, other.frame, key.toggles, other.toggles)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Keys that begin with a preamble are learned by the frame after it.
+void SkipPreambles(std::span<const KeyPresses> presses, std::vector<LearnedKey>& keys) {
+  std::vector<bool> preamble;
+  for (const LearnedKey& key : keys) preamble.push_back(BeginsWithPreamble(key, keys));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!preamble[i]) continue;
+    LearnedKey& key = keys[i];
+    const auto press = std::ranges::find(presses, key.name, &KeyPresses::name);
+    key.frame = std::move(key.repeat);
+    key.repeat.clear();
+    key.toggles.clear();
+    key.toggled_frame.clear();
+    key.recognition = RecogniseCounts(press->presses.front().repeat);
+    key.after_preamble = true;
+  }
 }
 
 // Remotes send one repeat frame for all keys of a coding; a key that was
@@ -154,7 +185,29 @@ uint16_t RepeatGap(std::span<const KeyPresses> keys) {
   return static_cast<uint16_t>(std::min<int>(longest + longest / 4, kLongestDuration));
 }
 
+// How many keys the remote's tokens fail: pairs they cannot tell apart
+// although the codes differ, and keys whose presses disagree.
+size_t Failures(const LearnedRemote& remote) {
+  size_t failures = 0;
+  for (const Clash& clash : remote.clashes) failures += clash.same_code ? 0 : 1;
+  for (const LearnedKey& key : remote.keys) failures += key.disagreement.empty() ? 0 : 1;
+  return failures;
+}
+
 }  // namespace
+
+LearnedRemote LearnTellingApart(std::span<const KeyPresses> keys,
+                                std::optional<int32_t> tolerance) {
+  if (tolerance) return Learn(keys, *tolerance);
+  LearnedRemote best = Learn(keys, kDefaultTolerance);
+  for (int32_t smaller = kDefaultTolerance - 1; smaller >= 1 && Failures(best) > 0; --smaller) {
+    LearnedRemote remote = Learn(keys, smaller);
+    if (remote.tokens.size() <= keys::kMaxTokens && Failures(remote) < Failures(best)) {
+      best = std::move(remote);
+    }
+  }
+  return best;
+}
 
 LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance, uint8_t mark_stretch) {
   LearnedRemote remote;
@@ -166,6 +219,7 @@ LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance, uint8_t
     if (presses.presses.empty() || presses.presses.front().frame.empty()) continue;
     remote.keys.push_back(LearnKey(reader, presses));
   }
+  SkipPreambles(keys, remote.keys);
   ShareRepeatFrames(remote.keys);
   remote.clashes = FindClashes(remote.keys);
   remote.repeat_gap = RepeatGap(keys);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ struct LearnedKey {
   // No repeat was seen of this key, and `repeat` is the one repeat frame
   // that the other keys of its coding send (NEC's, for a key only tapped).
   bool repeat_shared = false;
+  // Every press begins with a frame that other keys send as well (a
+  // preamble, as Pioneer and Blaupunkt remotes send it); `frame` is the
+  // frame after it, which tells the key.
+  bool after_preamble = false;
   remotes::Recognition recognition;  // of the first press's frame
   // Why the key's presses disagree; empty when they agree.
   std::string disagreement;
@@ -51,7 +56,8 @@ struct LearnedKey {
 struct Clash {
   std::string first;
   std::string second;
-  std::string text;  // which keys, and why, for a person
+  bool same_code = false;  // the remote sends the same code for both
+  std::string text;        // which keys, and why, for a person
 };
 
 // The learned remote: one token table for all keys.
@@ -75,5 +81,12 @@ struct LearnedRemote {
 // marks `mark_stretch` counts shorter and its spaces as much longer.
 LearnedRemote Learn(std::span<const KeyPresses> keys, int32_t tolerance,
                     uint8_t mark_stretch = keys::kDefaultMarkStretch);
+
+// Learns with `tolerance` when one is given. Without, with the largest from
+// kDefaultTolerance down to 1 that leaves the fewest keys that its tokens
+// cannot tell apart or whose presses fall into other tokens, within the
+// key files' tokens: codings whose lengths lie closer than the common ones'
+// (Nokia's four spaces 169 us apart) get a smaller one.
+LearnedRemote LearnTellingApart(std::span<const KeyPresses> keys, std::optional<int32_t> tolerance);
 
 }  // namespace irlearn

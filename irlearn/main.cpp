@@ -48,7 +48,11 @@ bool ReportRead(const irlearn::FileKeys& read) {
 int LearnFromFiles(const irlearn::LearnOptions& options) {
   const irlearn::FileKeys read = irlearn::ReadKeyFiles(options.arguments);
   if (!ReportRead(read)) return 1;
-  const irlearn::LearnedRemote remote = irlearn::Learn(read.keys, options.tolerance);
+  const irlearn::LearnedRemote remote = irlearn::LearnTellingApart(read.keys, options.tolerance);
+  if (!options.tolerance && remote.tolerance != irlearn::kDefaultTolerance) {
+    Say("tolerance " + std::to_string(remote.tolerance) +
+        " counts, so that the tokens tell the keys apart");
+  }
   for (const irlearn::LearnedKey& key : remote.keys) {
     Say(irlearn::KeyReport(key));
     if (!key.disagreement.empty()) Say(key.name + ": " + key.disagreement);

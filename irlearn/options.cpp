@@ -65,9 +65,9 @@ class Parser {
       options_.port = WholeNumber(*value, 1, kMostPort);
       if (!options_.port) options_.error = "--port wants a port number from 1 to 255";
     } else if (name == "--tolerance") {
-      const std::optional<int32_t> tolerance = WholeNumber(*value, 1, kMostTolerance);
-      if (tolerance) options_.tolerance = *tolerance;
-      if (!tolerance) options_.error = "--tolerance wants a number of counts from 1 to 1000";
+      options_.tolerance = WholeNumber(*value, 1, kMostTolerance);
+      if (!options_.tolerance)
+        options_.error = "--tolerance wants a number of counts from 1 to 1000";
     } else if (name == "--from") {
       options_.from.emplace_back(*value);
     } else {
@@ -137,8 +137,8 @@ const ProgramHelp& LearnHelp() {
           "                  Linux ~/.config/irdump/COMN when that exists, else\n"
           "                  /dev/ttyS<N-1>; on Windows COMN\n"
           "  --tolerance T   the clustering tolerance in timer counts of 32 us (1 to\n"
-          "                  1000, default 6, which keeps the tokens of the common\n"
-          "                  codings apart); smaller tells apart keys that clash\n"
+          "                  1000); without it 6, which keeps the tokens of the common\n"
+          "                  codings apart, or less where 6 cannot tell the keys apart\n"
           "  --name NAME     the remote's name, in the LIRC file and the names of the\n"
           "                  remote's files (default remote)\n"
           "  --from FILE     with --port: begin with the keys of FILE, as learned before\n"

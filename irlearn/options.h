@@ -13,8 +13,8 @@
 namespace irlearn {
 
 struct LearnOptions {
-  std::optional<int32_t> port;  // learn from the board on this port
-  int32_t tolerance = kDefaultTolerance;
+  std::optional<int32_t> port;       // learn from the board on this port
+  std::optional<int32_t> tolerance;  // none: irlearn chooses
   // With a port the names of the keys to learn (none: asked for), else the
   // files to learn from.
   std::vector<std::string> arguments;

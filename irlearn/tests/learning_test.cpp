@@ -138,6 +138,46 @@ TEST(LearnTest, UnknownCodingMayToggleAtTwoPositionsOnly) {
   EXPECT_EQ(learn({5, 6, 9}).disagreement, "the presses differ at 3 positions, the first at 5");
 }
 
+// Pioneer's keys: first a frame that every key sends, then the key's own.
+TEST(LearnTest, KeysBeginningWithOneFrameAreLearnedByTheFrameAfterIt) {
+  const auto press = [](uint32_t command) {
+    std::vector<uint16_t> counts = {0xFFF0};
+    for (const Frame& frame :
+         {Frame{Protocol::kNec, 0xA3, 0x99}, Frame{Protocol::kNec, 0xAF, command}}) {
+      const std::vector<uint16_t> sent = testing::CountsOf(remotes::EncodeFrame(frame));
+      counts.insert(counts.end(), sent.begin(), sent.end());
+      counts.push_back(840);
+    }
+    counts.pop_back();
+    return SplitPress(counts);
+  };
+  const LearnedRemote remote = Learn(
+      {{KeyPresses{"A", {press(0xA0), press(0xA0)}}, KeyPresses{"B", {press(0xA1), press(0xA1)}}}},
+      kDefaultTolerance);
+  EXPECT_THAT(remote.clashes, IsEmpty());
+  ASSERT_EQ(remote.keys.size(), 2u);
+  for (const LearnedKey& key : remote.keys) {
+    EXPECT_TRUE(key.after_preamble);
+    EXPECT_EQ(key.disagreement, "");
+  }
+  EXPECT_EQ(remote.keys[1].recognition.fields.at(1).value, 0xA1u);
+}
+
+// Nokia's four spaces lie 169 us apart: the default tolerance gathers them,
+// a smaller one that irlearn chooses tells the keys apart.
+TEST(LearnTest, ToleranceIsChosenSmallerWhereTheDefaultCannotTellTheKeysApart) {
+  std::vector<KeyPresses> keys;
+  for (uint32_t command = 1; command <= 8; ++command) {
+    const Frame frame{.protocol = Protocol::kNokia32, .address = 0x21, .command = command};
+    keys.push_back(TwoPresses("K" + std::to_string(command), frame, frame));
+  }
+  EXPECT_FALSE(Learn(keys, kDefaultTolerance).clashes.empty());
+  const LearnedRemote chosen = LearnTellingApart(keys, std::nullopt);
+  EXPECT_LT(chosen.tolerance, kDefaultTolerance);
+  EXPECT_THAT(chosen.clashes, IsEmpty());
+  EXPECT_EQ(LearnTellingApart(keys, kDefaultTolerance).tolerance, kDefaultTolerance);
+}
+
 TEST(LearnTest, KeysThatCannotBeToldApartAreNamed) {
   const Frame frame{Protocol::kNec, 4, 1};
   const Frame other{Protocol::kNec, 4, 2};
