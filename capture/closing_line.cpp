@@ -1,5 +1,7 @@
 #include "capture/closing_line.h"
 
+namespace capture {
+
 std::string ClosingLine(std::string_view program, int captures_written,
                         std::string_view table_file_path) {
   const std::string prefix = std::string(program) + ": ";
@@ -9,3 +11,5 @@ std::string ClosingLine(std::string_view program, int captures_written,
   return prefix + std::to_string(captures_written) + " captures written, the last is in " + path +
          "\n";
 }
+
+}  // namespace capture

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace capture {
+
 // Where the reasons of failures reach a person beside the window. Started
 // from a console, the program writes them there; started from the desktop (a
 // double click, a menu entry), what it writes to standard error reaches
@@ -17,3 +19,5 @@ bool ConnectStandardStreams();
 // window, and returns when the user has closed it; does nothing where there
 // is no such box.
 void ShowMessageBox(const std::string& title, const std::string& text);
+
+}  // namespace capture

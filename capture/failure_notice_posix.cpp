@@ -4,6 +4,8 @@
 #include "capture/failure_notice.h"
 #include "screen/presenter/window_module.h"
 
+namespace capture {
+
 // A program that a desktop menu starts writes to the session's journal,
 // which the user does not read, or nowhere at all.
 bool ConnectStandardStreams() {
@@ -15,3 +17,5 @@ bool ConnectStandardStreams() {
 void ShowMessageBox(const std::string& title, const std::string& text) {
   presenter::ShowWindowMessageBox(title, text);
 }
+
+}  // namespace capture

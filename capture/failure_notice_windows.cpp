@@ -6,6 +6,8 @@
 #include "capture/failure_notice.h"
 #include "protocol/wide_text_windows.h"
 
+namespace capture {
+
 namespace {
 
 // A file, a pipe or a console.
@@ -32,3 +34,5 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
   MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(),
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
+
+}  // namespace capture

@@ -23,15 +23,15 @@ using namespace presenter;
 
 // The one place where the two programs part.
 #ifdef IRDUMP_FIXTOL
-constexpr const ProgramVariant& kVariant = kIrdumpFixtol;
-constexpr const ProgramHelp& kHelp = kIrdumpFixtolHelp;
+constexpr const capture::ProgramVariant& kVariant = capture::kIrdumpFixtol;
+constexpr const ProgramHelp& kHelp = capture::kIrdumpFixtolHelp;
 #else
-constexpr const ProgramVariant& kVariant = kIrdump;
-constexpr const ProgramHelp& kHelp = kIrdumpHelp;
+constexpr const capture::ProgramVariant& kVariant = capture::kIrdump;
+constexpr const ProgramHelp& kHelp = capture::kIrdumpHelp;
 #endif
 
 int main(int argc, char** argv) {
-  const bool errors_reach_someone = ConnectStandardStreams();
+  const bool errors_reach_someone = capture::ConnectStandardStreams();
   // An argument the program does not take never starts the prompts.
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const std::optional<int> status = AnswerArgumentsOfPlainProgram(args, kHelp)) return *status;
@@ -53,32 +53,34 @@ int main(int argc, char** argv) {
   // message box over the window tells it before the program goes on. The
   // status line (the terminal's title) shows it in any case.
   const bool beside_the_screen = !presenter->DrawsOnStandardError();
-  StatusLine status(title, [&presenter](const std::string& line) { presenter->ShowStatus(line); });
+  capture::StatusLine status(
+      title, [&presenter](const std::string& line) { presenter->ShowStatus(line); });
   std::string last_reason;
-  const FailureReport report = [&](const std::string& reason) {
+  const capture::FailureReport report = [&](const std::string& reason) {
     status.Failed(reason);
     if (!beside_the_screen) return;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), reason.c_str());
     last_reason = reason;
-    if (!errors_reach_someone) ShowMessageBox(title, reason);
+    if (!errors_reach_someone) capture::ShowMessageBox(title, reason);
   };
   int captures_written = 0;
   std::error_code no_folder;  // the current folder was removed: its file's name alone
-  std::string table_file = std::filesystem::absolute(kTableFileName, no_folder).string();
-  if (no_folder) table_file = kTableFileName;
-  const TableWrittenReport written = [&](const analysis::ProgramTables& captured) {
+  std::string table_file = std::filesystem::absolute(capture::kTableFileName, no_folder).string();
+  if (no_folder) table_file = capture::kTableFileName;
+  const capture::TableWrittenReport written = [&](const analysis::ProgramTables& captured) {
     ++captures_written;
-    status.TableWritten(table_file, CaptureCoding(captured, kVariant.counts));
+    status.TableWritten(table_file, capture::CaptureCoding(captured, kVariant.counts));
   };
-  const PortOpenedReport opened = [&] { status.PortOpened(port->OpenedPort()); };
-  const int exit_code = RunMainLoop(tables, screen, *port, kVariant, kTableFileName,
-                                    std::chrono::steady_clock::now, report, written, opened);
+  const capture::PortOpenedReport opened = [&] { status.PortOpened(port->OpenedPort()); };
+  const int exit_code =
+      capture::RunMainLoop(tables, screen, *port, kVariant, capture::kTableFileName,
+                           std::chrono::steady_clock::now, report, written, opened);
   screen.SetKeyListener({});
   presenter.reset();  // the window closes at once, the terminal is restored
-  if (exit_code == kExitNoTableFile && !errors_reach_someone) {
+  if (exit_code == capture::kExitNoTableFile && !errors_reach_someone) {
     // The full path tells a double-click user which folder it was.
-    ShowMessageBox(title, title + " has ended: " + last_reason + " (" + table_file + ")");
+    capture::ShowMessageBox(title, title + " has ended: " + last_reason + " (" + table_file + ")");
   }
-  std::fputs(ClosingLine(title, captures_written, table_file).c_str(), stdout);
+  std::fputs(capture::ClosingLine(title, captures_written, table_file).c_str(), stdout);
   return exit_code;
 }

@@ -12,6 +12,8 @@
 #include "protocol/line_protocol.h"
 #include "screen/print/print_forms.h"
 
+namespace capture {
+
 using namespace screen;
 using namespace print;
 
@@ -173,3 +175,5 @@ int RunMainLoop(analysis::ProgramTables& tables, TextScreen& screen, serial::Ser
                 const TableWrittenReport& written, const PortOpenedReport& opened) {
   return MainLoop(tables, screen, port, variant, table_file, clock, report, written, opened).Run();
 }
+
+}  // namespace capture

@@ -9,6 +9,8 @@
 #include "capture/serial/serial_port.h"
 #include "screen/text_screen.h"
 
+namespace capture {
+
 inline constexpr char kTableFileName[] = "IR_Dump.asm";
 
 // While bytes keep arriving, the capture looks at the keyboard at least this
@@ -41,3 +43,5 @@ int RunMainLoop(analysis::ProgramTables& tables, screen::TextScreen& screen,
                 const MainLoopClock& clock = std::chrono::steady_clock::now,
                 const FailureReport& report = {}, const TableWrittenReport& written = {},
                 const PortOpenedReport& opened = {});
+
+}  // namespace capture

@@ -7,6 +7,8 @@
 
 #include "screen/print/print_forms.h"
 
+namespace capture {
+
 using namespace screen;
 using namespace print;
 
@@ -62,3 +64,5 @@ int32_t ReadNumber(TextScreen& screen, std::string_view prompt) {
   WriteLineBreak(screen);
   return NumberFromLine(answer);
 }
+
+}  // namespace capture

@@ -2,6 +2,8 @@
 
 #include "cli/standard_options.h"
 
+namespace capture {
+
 // What --help tells of the two programs; they take no other argument, since
 // everything they need is asked for at their prompts.
 
@@ -50,3 +52,5 @@ inline constexpr ProgramHelp kIrdumpFixtolHelp{
     .options = "",
     .exit_status = kExitStatusOfBoth,
 };
+
+}  // namespace capture

@@ -8,6 +8,8 @@
 #include "export/table_file.h"
 #include "screen/views/views.h"
 
+namespace capture {
+
 // What sets the two programs of this tree apart; each part of the program
 // reads the one fact it needs.
 struct ProgramVariant {
@@ -34,3 +36,5 @@ inline constexpr ProgramVariant kIrdumpFixtol{
     .token_rows = views::TokenTableRows::TokensAndNextEntry,
     .table_file = exports::TableFileForm::Plain,
 };
+
+}  // namespace capture

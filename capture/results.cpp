@@ -3,6 +3,8 @@
 #include "analysis/analysis.h"
 #include "screen/views/views.h"
 
+namespace capture {
+
 using namespace screen;
 using namespace views;
 
@@ -15,3 +17,5 @@ exports::TableFileOutcome ShowAndWriteResults(analysis::ProgramTables& tables, T
   ShowPulseSequence(tables, screen);
   return exports::WriteTableFile(tables, variant.table_file, table_file);
 }
+
+}  // namespace capture

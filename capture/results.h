@@ -7,6 +7,8 @@
 #include "export/table_file.h"
 #include "screen/text_screen.h"
 
+namespace capture {
+
 // What follows a capture ended by the space bar: clusters and classifies the
 // durations, shows the token table and the pulse sequence on `screen` and
 // writes the table file, whose outcome it returns for the caller to report.
@@ -14,3 +16,5 @@ exports::TableFileOutcome ShowAndWriteResults(analysis::ProgramTables& tables,
                                               screen::TextScreen& screen,
                                               const ProgramVariant& variant,
                                               const std::string& table_file);
+
+}  // namespace capture

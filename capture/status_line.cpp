@@ -9,6 +9,8 @@
 #include "remotes/recognisers.h"
 #include "remotes/recognition_text.h"
 
+namespace capture {
+
 void StatusLine::PortOpened(const std::string& port) {
   if (file_line_shown_) return;
   Set((port.empty() ? "the port" : port) + " open, waiting for the remote control");
@@ -41,3 +43,5 @@ std::string CaptureCoding(const analysis::ProgramTables& tables, CountCorrection
   const std::optional<remotes::FoundFrame> frame = remotes::FindFrame(micros, 0);
   return frame ? remotes::RecognitionText(frame->recognition) : std::string();
 }
+
+}  // namespace capture

@@ -6,6 +6,8 @@
 #include "analysis/program_tables.h"
 #include "capture/store_duration.h"
 
+namespace capture {
+
 // The status line: what the program did last, in one line that the terminal
 // shows as its title while the screen is drawn on it (where the messages on
 // standard error would land in the screen). Each line begins with the
@@ -38,3 +40,5 @@ class StatusLine {
 // empty when they know no coding of it. `counts` says how the capture's
 // counts were stored.
 std::string CaptureCoding(const analysis::ProgramTables& tables, CountCorrection counts);
+
+}  // namespace capture

@@ -3,6 +3,8 @@
 #include "export/storage_correction.h"
 #include "protocol/line_protocol.h"
 
+namespace capture {
+
 void StoreDuration(analysis::ProgramTables& tables, CountCorrection correction, uint8_t high_byte,
                    uint8_t low_byte) {
   if (high_byte == kRestartHighByte) tables.PulseCount = 0;
@@ -14,3 +16,5 @@ void StoreDuration(analysis::ProgramTables& tables, CountCorrection correction, 
           : count;
   ++tables.PulseCount;
 }
+
+}  // namespace capture

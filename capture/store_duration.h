@@ -4,6 +4,8 @@
 
 #include "analysis/program_tables.h"
 
+namespace capture {
+
 // How a received count is stored: corrected by its position in PulseTable
 // (irdump), or as received (irdump-fixtol).
 enum class CountCorrection { ByPosition, None };
@@ -17,3 +19,5 @@ enum class CountCorrection { ByPosition, None };
 // restart value.
 void StoreDuration(analysis::ProgramTables& tables, CountCorrection correction, uint8_t high_byte,
                    uint8_t low_byte);
+
+}  // namespace capture

@@ -19,7 +19,7 @@ TEST(ClosingLine, SaysHowManyCapturesWentToWhichFile) {
       {12, "irdump: 12 captures written, the last is in /home/me/IR_Dump.asm\n"},
   };
   for (const ClosingCase& c : cases) {
-    EXPECT_EQ(ClosingLine("irdump", c.captures, "/home/me/IR_Dump.asm"), c.line);
+    EXPECT_EQ(capture::ClosingLine("irdump", c.captures, "/home/me/IR_Dump.asm"), c.line);
   }
 }
 

@@ -57,11 +57,12 @@ std::vector<std::string> Rows(const TextScreen& screen, int first, int count) {
 
 // The bytes the microcontroller sends for durations that are to be stored
 // as `stored` by `build`.
-std::vector<uint8_t> BytesFor(const std::vector<uint16_t>& stored, const ProgramVariant& variant) {
+std::vector<uint8_t> BytesFor(const std::vector<uint16_t>& stored,
+                              const capture::ProgramVariant& variant) {
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < stored.size(); ++i) {
     uint16_t raw = stored[i];
-    if (variant.counts == CountCorrection::ByPosition)
+    if (variant.counts == capture::CountCorrection::ByPosition)
       raw = static_cast<uint16_t>(i % 2 == 0 ? raw - 2 : raw + 4);
     bytes.push_back(static_cast<uint8_t>(raw >> 8));
     bytes.push_back(static_cast<uint8_t>(raw & 0xFF));
@@ -98,9 +99,9 @@ class MainLoopTest : public testing::Test {
 
   // The clock stands still unless a test moves it, so that no look at the
   // keyboard depends on how fast the machine is.
-  int Run(const ProgramVariant& variant) {
-    return RunMainLoop(tables_, screen_, port_, variant, table_file_.string(),
-                       [this] { return now_; });
+  int Run(const capture::ProgramVariant& variant) {
+    return capture::RunMainLoop(tables_, screen_, port_, variant, table_file_.string(),
+                                [this] { return now_; });
   }
 
   std::unique_ptr<analysis::ProgramTables> owned_ = std::make_unique<analysis::ProgramTables>();
@@ -121,7 +122,7 @@ TEST_F(MainLoopTest, IrdumpAsksForPortAndToleranceThenCaptures) {
   KeysAfterLook({'6', '\r', kEscape});
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
 
   ASSERT_EQ(snapshots_.size(), 2u);
   EXPECT_EQ(snapshots_[0][0], "Bitte Com Port eingeben");
@@ -147,7 +148,7 @@ TEST_F(MainLoopTest, FixtolAsksForThePortOnlyUntilItOpens) {
   port_.ScriptFailedOpening();
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(kIrdumpFixtol), 0);
+  EXPECT_EQ(Run(capture::kIrdumpFixtol), 0);
 
   EXPECT_EQ(port_.OpenedSpecs(), (std::vector<std::string>{"COM-2" + kSettings, "COM0" + kSettings,
                                                            "COM12" + kSettings}));
@@ -164,7 +165,7 @@ TEST_F(MainLoopTest, FailedOpenShowsTheMessageAboveTheNewPrompts) {
   port_.ScriptFailedOpening();
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
 
   ASSERT_EQ(snapshots_.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(snapshots_[1].begin(), snapshots_[1].begin() + 4),
@@ -186,10 +187,11 @@ TEST_F(MainLoopTest, AFailedOpenIsExplainedBesideTheScreen) {
   port_.ScriptOpening();
   std::vector<std::string> reports;
 
-  EXPECT_EQ(RunMainLoop(
-                tables_, screen_, port_, kIrdump, table_file_.string(), [this] { return now_; },
-                [&reports](const std::string& reason) { reports.push_back(reason); }),
-            0);
+  EXPECT_EQ(
+      capture::RunMainLoop(
+          tables_, screen_, port_, capture::kIrdump, table_file_.string(), [this] { return now_; },
+          [&reports](const std::string& reason) { reports.push_back(reason); }),
+      0);
   EXPECT_EQ(reports, std::vector<std::string>{"COM3 (/dev/ttyS2): Permission denied"});
 }
 
@@ -206,7 +208,7 @@ TEST_F(MainLoopTest, ToleranceOutsideTheWorkingRangeIsAskedAgain) {
   KeysAfterLook(largest);
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
 
   ASSERT_EQ(snapshots_.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(snapshots_[2].begin(), snapshots_[2].begin() + 9),
@@ -218,7 +220,7 @@ TEST_F(MainLoopTest, ToleranceOutsideTheWorkingRangeIsAskedAgain) {
 }
 
 struct WorkedExample {
-  ProgramVariant variant;
+  capture::ProgramVariant variant;
   std::vector<std::string> screen;
   std::string file;
 };
@@ -245,11 +247,11 @@ TEST_F(MainLoopTest, WorkedExampleFromBytesToScreenAndFile) {
   fixtol_screen.insert(fixtol_screen.end(), {" 4     65300   2089.5 mS", std::string(93, '_'),
                                              "4 3  2 0  0 0  1 0  0 1  0 0", kCaptureHint, ""});
   const WorkedExample cases[] = {
-      {kIrdump, irdump_screen,
+      {capture::kIrdump, irdump_screen,
        "IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tToleranz  =  6\r\n.EQU\tIR_Low_size  =  3\r\n"
        ".EQU\tIR_High_size =  3\r\n \r\n.ifdef debug\r\nIr_Werte:" +
            Listing() + ".endif\r\n"},
-      {kIrdumpFixtol, fixtol_screen,
+      {capture::kIrdumpFixtol, fixtol_screen,
        "IR_Tab:\t.db  23, 58, 145, 2\r\n.EQU\tIR_Low_size  =  3\r\n"
        ".EQU\tIR_High_size =  3\r\n \r\nIr_Werte:" +
            Listing()},
@@ -267,7 +269,7 @@ TEST_F(MainLoopTest, WorkedExampleFromBytesToScreenAndFile) {
     port.ScriptOpening(BytesFor(kWorkedExample, c.variant));
     port.ScriptOpening();
 
-    EXPECT_EQ(RunMainLoop(*tables, screen, port, c.variant, table_file_.string()), 0);
+    EXPECT_EQ(capture::RunMainLoop(*tables, screen, port, c.variant, table_file_.string()), 0);
 
     EXPECT_EQ(Rows(screen, 0, static_cast<int>(c.screen.size())), c.screen);
     EXPECT_EQ(FileBytes(table_file_), c.file);
@@ -294,7 +296,7 @@ TEST_F(MainLoopTest, DotForEachDurationAndCorrectionCountedFromTheRestart) {
     Keys({kSpace, kEscape});
   });
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
   EXPECT_EQ(port_.CloseCount(), 2);
 }
 
@@ -315,7 +317,7 @@ TEST_F(MainLoopTest, SpaceBetweenTheTwoBytesDropsTheFirst) {
   port_.ScriptOpening();
   port_.ScriptWait([this] { Keys({kEscape}); });
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
   EXPECT_EQ(port_.CloseCount(), 3);
 }
 
@@ -331,7 +333,7 @@ TEST_F(MainLoopTest, KeyPressedDuringTheAnalysisEndsTheNextCapture) {
   });
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
   // The same port is opened again without prompting.
   EXPECT_EQ(port_.OpenedSpecs(), std::vector<std::string>(3, "COM3" + kSettings));
 }
@@ -367,9 +369,9 @@ TEST_F(MainLoopTest, AnEndlessStreamStillLetsTheSpaceBarAndEscapeThrough) {
   });
   flood.ScriptOpening();
 
-  EXPECT_EQ(
-      RunMainLoop(tables_, screen_, flood, kIrdump, table_file_.string(), [this] { return now_; }),
-      0);
+  EXPECT_EQ(capture::RunMainLoop(tables_, screen_, flood, capture::kIrdump, table_file_.string(),
+                                 [this] { return now_; }),
+            0);
   EXPECT_EQ(flood.CloseCount(), 2);
   EXPECT_TRUE(std::filesystem::exists(table_file_));
 }
@@ -381,7 +383,7 @@ TEST_F(MainLoopTest, SpaceBeforeAnyByteAnalysesAnEmptyCapture) {
   port_.ScriptOpening();
   port_.ScriptOpening();
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
   EXPECT_EQ(Rows(screen_, 0, 5),
             (std::vector<std::string>{"Token Zaehler   Zeit", " 0     0         -3.2 uS",
                                       std::string(93, '_'), "0 0", kCaptureHint}));
@@ -399,7 +401,7 @@ TEST_F(MainLoopTest, OtherKeysAndTheCloseButtonAreIgnoredDuringACapture) {
   });
   port_.ScriptWait([this] { Keys({kEscape}); });
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
   EXPECT_FALSE(port_.IsOpen());
   EXPECT_FALSE(std::filesystem::exists(table_file_));
 }
@@ -418,8 +420,9 @@ TEST_F(MainLoopTest, EachTableFileWrittenIsReportedAndNoneThatCouldNotBeCreated)
   int written = 0;
   int opened = 0;
 
-  EXPECT_EQ(RunMainLoop(
-                tables_, screen_, port_, kIrdump, table_file_.string(), [this] { return now_; }, {},
+  EXPECT_EQ(capture::RunMainLoop(
+                tables_, screen_, port_, capture::kIrdump, table_file_.string(),
+                [this] { return now_; }, {},
                 [&written](const analysis::ProgramTables& tables) {
                   // The capture that was written is still in the tables.
                   EXPECT_EQ(tables.PulseCount, 1);
@@ -457,12 +460,12 @@ TEST_F(MainLoopTest, TableFileFailuresAreShownAndReportedLikeAFailedOpen) {
     QueueAnswer(screen, "6");
     screen.QueueKey(kSpace);
     screen.QueueKey(kEscape);
-    port.ScriptOpening(BytesFor(kWorkedExample, kIrdump));
+    port.ScriptOpening(BytesFor(kWorkedExample, capture::kIrdump));
     port.ScriptOpening();
     std::vector<std::string> reports;
 
-    EXPECT_EQ(RunMainLoop(
-                  tables_, screen, port, kIrdump, c.file, [this] { return now_; },
+    EXPECT_EQ(capture::RunMainLoop(
+                  tables_, screen, port, capture::kIrdump, c.file, [this] { return now_; },
                   [&reports](const std::string& reason) { reports.push_back(reason); }),
               c.exit_code);
     EXPECT_EQ(reports, std::vector<std::string>{c.report});
@@ -494,7 +497,7 @@ TEST_F(MainLoopTest, FullTableKeepsPrintingDotsButStoresNoMore) {
     Keys({kSpace, kEscape});
   });
 
-  EXPECT_EQ(Run(kIrdump), 0);
+  EXPECT_EQ(Run(capture::kIrdump), 0);
   // The listing holds the 10001 durations stored.
   const std::string file = FileBytes(table_file_);
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), analysis::kPulseTableSize + 7);

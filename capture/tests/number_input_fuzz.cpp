@@ -46,6 +46,6 @@ int64_t ReferenceNumber(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
-  if (NumberFromLine(line) != ReferenceNumber(line)) std::abort();
+  if (capture::NumberFromLine(line) != ReferenceNumber(line)) std::abort();
   return 0;
 }

@@ -46,7 +46,7 @@ TEST(NumberInputTest, TheItemAndItsValue) {
       {"-9999999999", -2147483648},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(NumberFromLine(c.line), c.number) << "answer [" << c.line << "]";
+    EXPECT_EQ(capture::NumberFromLine(c.line), c.number) << "answer [" << c.line << "]";
   }
 }
 
@@ -54,7 +54,7 @@ TEST(NumberInputTest, PromptEchoAndLineBreak) {
   TextScreen screen;
   screen.PrintText("x");
   QueueAnswer(screen, "4x2");
-  EXPECT_EQ(ReadNumber(screen, "Toleranz "), 4);
+  EXPECT_EQ(capture::ReadNumber(screen, "Toleranz "), 4);
   EXPECT_EQ(RowText(screen, 0).substr(0, 14), "xToleranz 4x2 ");
   EXPECT_EQ(CursorRow(screen), 1);
   EXPECT_EQ(CursorColumn(screen), 0);

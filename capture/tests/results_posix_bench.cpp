@@ -113,7 +113,7 @@ void RunResults(benchmark::State& state, const std::vector<uint16_t>& durations,
     tables->PulseCount = static_cast<int32_t>(durations.size());
     tables->ConsumedCount = 0;
     tables->TokenCount = 0;
-    if (ShowAndWriteResults(*tables, screen, kIrdump, table_file).result !=
+    if (capture::ShowAndWriteResults(*tables, screen, capture::kIrdump, table_file).result !=
         exports::TableFileResult::Written) {
       state.SkipWithError("the table file could not be created");
       return;
@@ -170,8 +170,9 @@ void SpaceBarAgainstItsFloor(benchmark::State& state) {
     tables->ConsumedCount = 0;
     tables->TokenCount = 0;
     const Clock::time_point start = Clock::now();
-    const bool shown = ShowAndWriteResults(*tables, screen, kIrdump, table_file).result ==
-                       exports::TableFileResult::Written;
+    const bool shown =
+        capture::ShowAndWriteResults(*tables, screen, capture::kIrdump, table_file).result ==
+        exports::TableFileResult::Written;
     const Clock::time_point shown_at = Clock::now();
     if (bytes.empty()) bytes = FileBytes(table_file);
     const bool floor_written = WriteBesideAndRename(bytes, floor_file);

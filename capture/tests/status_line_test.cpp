@@ -12,13 +12,14 @@ namespace {
 
 // A capture as the main loop stores it: a restart value, then the frame.
 std::unique_ptr<analysis::ProgramTables> Captured(const std::vector<remotes::Nanos>& frame,
-                                                  CountCorrection counts) {
+                                                  capture::CountCorrection counts) {
   auto tables = std::make_unique<analysis::ProgramTables>();
   std::vector<uint16_t> received{0xFFF0};
   for (const remotes::Nanos length : frame)
     received.push_back(static_cast<uint16_t>(CountOf(length)));
   for (const uint16_t count : received) {
-    StoreDuration(*tables, counts, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count));
+    capture::StoreDuration(*tables, counts, static_cast<uint8_t>(count >> 8),
+                           static_cast<uint8_t>(count));
   }
   return tables;
 }
@@ -26,12 +27,15 @@ std::unique_ptr<analysis::ProgramTables> Captured(const std::vector<remotes::Nan
 TEST(CaptureCoding, NamesTheFrameWhateverTheStorageOfItsCounts) {
   const std::vector<remotes::Nanos> nec =
       remotes::EncodeFrame({remotes::Protocol::kNec, 0x04, 0x08});
-  for (const CountCorrection counts : {CountCorrection::ByPosition, CountCorrection::None}) {
-    EXPECT_EQ(CaptureCoding(*Captured(nec, counts), counts), "NEC: address 0x04, command 0x08");
+  for (const capture::CountCorrection counts :
+       {capture::CountCorrection::ByPosition, capture::CountCorrection::None}) {
+    EXPECT_EQ(capture::CaptureCoding(*Captured(nec, counts), counts),
+              "NEC: address 0x04, command 0x08");
   }
   const std::vector<remotes::Nanos> rc5 =
       remotes::EncodeFrame({remotes::Protocol::kRc5, 3, 12, true});
-  EXPECT_EQ(CaptureCoding(*Captured(rc5, CountCorrection::ByPosition), CountCorrection::ByPosition)
+  EXPECT_EQ(capture::CaptureCoding(*Captured(rc5, capture::CountCorrection::ByPosition),
+                                   capture::CountCorrection::ByPosition)
                 .rfind("RC5: ", 0),
             0u);
 }
@@ -39,13 +43,17 @@ TEST(CaptureCoding, NamesTheFrameWhateverTheStorageOfItsCounts) {
 TEST(CaptureCoding, IsEmptyForNoCodingAndForNoCapture) {
   using std::chrono::microseconds;
   const std::vector<remotes::Nanos> noise{microseconds(300), microseconds(900), microseconds(300)};
-  EXPECT_EQ(CaptureCoding(*Captured(noise, CountCorrection::None), CountCorrection::None), "");
-  EXPECT_EQ(CaptureCoding(analysis::ProgramTables{}, CountCorrection::ByPosition), "");
+  EXPECT_EQ(capture::CaptureCoding(*Captured(noise, capture::CountCorrection::None),
+                                   capture::CountCorrection::None),
+            "");
+  EXPECT_EQ(capture::CaptureCoding(analysis::ProgramTables{}, capture::CountCorrection::ByPosition),
+            "");
 }
 
 TEST(StatusLine, SaysWhatHappenedLastAndKeepsTheFileOverTheNextOpenOfItsPort) {
   std::vector<std::string> shown;
-  StatusLine status("irdump", [&shown](const std::string& line) { shown.push_back(line); });
+  capture::StatusLine status("irdump",
+                             [&shown](const std::string& line) { shown.push_back(line); });
   status.PortOpened("COM3 (/dev/ttyS2)");
   status.TableWritten("/home/me/IR_Dump.asm", "NEC: address 0x04, command 0x08");
   status.PortOpened("COM3 (/dev/ttyS2)");  // the next capture

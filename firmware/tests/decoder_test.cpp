@@ -49,7 +49,7 @@ class DecoderTest : public testing::TestWithParam<BoardTarget> {
 
   // Captures `frame`, writes the table file for `build`, and decodes `frame`
   // and then `other` with it.
-  Decoded Decode(const ProgramVariant& variant, const std::vector<Nanos>& frame,
+  Decoded Decode(const capture::ProgramVariant& variant, const std::vector<Nanos>& frame,
                  const std::vector<Nanos>& other, bool debug) {
     tables_ = Analysed(Measured(GetParam(), frame, kIdle), variant.counts);
     EXPECT_EQ(
@@ -92,9 +92,9 @@ TEST_P(DecoderTest, KnowsTheCapturedKeyAndTellsAnotherApart) {
   // NEC has long tokens; every SIRC token is short, so the table ends in the
   // restart value's entry 256, which avra stores as 0.
   for (const Coding coding : {Coding::kNec, Coding::kSirc}) {
-    for (const ProgramVariant* variant : {&kIrdump, &kIrdumpFixtol}) {
+    for (const capture::ProgramVariant* variant : {&capture::kIrdump, &capture::kIrdumpFixtol}) {
       SCOPED_TRACE(std::string(InfoOf(coding).name) +
-                   (variant == &kIrdump ? " irdump" : " fixtol"));
+                   (variant == &capture::kIrdump ? " irdump" : " fixtol"));
       const Decoded decoded = Decode(*variant, Frame(coding, 0x21), Frame(coding, 0x5A), true);
       std::vector<uint8_t> expected = IrdumpSequence();
       expected.push_back(kMatched);
@@ -110,7 +110,7 @@ TEST_P(DecoderTest, KnowsTheCapturedKeyAndTellsAnotherApart) {
 
 TEST_P(DecoderTest, WithoutDebugSendsTheIndicesAlone) {
   const Decoded decoded =
-      Decode(kIrdump, Frame(Coding::kNec, 0x21), Frame(Coding::kNec, 0x21), false);
+      Decode(capture::kIrdump, Frame(Coding::kNec, 0x21), Frame(Coding::kNec, 0x21), false);
   EXPECT_EQ(decoded.same_frame, IrdumpSequence());
   EXPECT_EQ(decoded.other_frame, IrdumpSequence());
 }
@@ -121,12 +121,12 @@ TEST_P(DecoderTest, ATransmissionLongerOrShorterThanTheKeyDoesNotMatch) {
   const std::vector<Nanos> repeat = RepeatFrameDurations(Coding::kNec, KeyCode{0x07, 0x21, false});
   held.push_back(milliseconds(40));
   held.insert(held.end(), repeat.begin(), repeat.end());
-  const Decoded decoded = Decode(kIrdump, Frame(Coding::kNec, 0x21), held, true);
+  const Decoded decoded = Decode(capture::kIrdump, Frame(Coding::kNec, 0x21), held, true);
   ASSERT_FALSE(decoded.other_frame.empty());
   EXPECT_EQ(decoded.other_frame.back(), kNotMatched);
   std::vector<Nanos> cut = Frame(Coding::kNec, 0x21);
   cut.resize(cut.size() - 4);
-  const Decoded shorter = Decode(kIrdump, Frame(Coding::kNec, 0x21), cut, true);
+  const Decoded shorter = Decode(capture::kIrdump, Frame(Coding::kNec, 0x21), cut, true);
   ASSERT_FALSE(shorter.other_frame.empty());
   EXPECT_EQ(shorter.other_frame.back(), kNotMatched);
 }

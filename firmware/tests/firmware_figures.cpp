@@ -102,11 +102,11 @@ uint64_t InterruptCycles(const BoardTarget& target, const std::string& from,
 // The decoder, taught a NEC key as irdump would teach it.
 void DecoderFigures(const BoardTarget& target) {
   const std::unique_ptr<analysis::ProgramTables> tables =
-      Analysed(Measured(target, NecFrame(), milliseconds(300)), kIrdump.counts);
+      Analysed(Measured(target, NecFrame(), milliseconds(300)), capture::kIrdump.counts);
   const fs::path folder =
       fs::temp_directory_path() / ("irdump-figures-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  exports::WriteTableFile(*tables, kIrdump.table_file, (folder / "IR_Dump.asm").string());
+  exports::WriteTableFile(*tables, capture::kIrdump.table_file, (folder / "IR_Dump.asm").string());
   const std::string hex = AssembleDecoder(target, folder, true);
   const std::string map = (folder / "decoder.map").string();
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, hex);

@@ -26,12 +26,12 @@ std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nano
 }
 
 std::unique_ptr<analysis::ProgramTables> Analysed(const std::vector<uint16_t>& counts,
-                                                  CountCorrection correction) {
+                                                  capture::CountCorrection correction) {
   auto tables = std::make_unique<analysis::ProgramTables>();
   tables->Tolerance = 6;
   for (const uint16_t count : counts) {
-    StoreDuration(*tables, correction, static_cast<uint8_t>(count >> 8),
-                  static_cast<uint8_t>(count));
+    capture::StoreDuration(*tables, correction, static_cast<uint8_t>(count >> 8),
+                           static_cast<uint8_t>(count));
   }
   analysis::ClusterPulses(*tables);
   analysis::ClassifyPulses(*tables);

@@ -16,7 +16,7 @@ std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nano
 
 // What irdump makes of one capture (tolerance 6): its tables after the analysis.
 std::unique_ptr<analysis::ProgramTables> Analysed(const std::vector<uint16_t>& counts,
-                                                  CountCorrection correction);
+                                                  capture::CountCorrection correction);
 
 // Assembles the decoder against the IR_Dump.asm in `folder` into
 // decoder.hex, with its label map decoder.map; the HEX file's path, or ""
