@@ -11,27 +11,10 @@
 #include "remotes/encoders.h"
 #include "remotes/nominal.h"
 #include "remotes/recognisers.h"
+#include "remotes/tests/support/received.h"
 
 namespace remotes {
 namespace {
-
-std::vector<double> Received(const std::vector<Nanos>& frame, double skew_us, double jitter_us,
-                             std::mt19937& random) {
-  std::uniform_real_distribution<double> jitter(-jitter_us, jitter_us);
-  std::vector<double> micros;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const double t = static_cast<double>(frame[i].count()) / 1000 +
-                     (i % 2 == 0 ? skew_us : -skew_us) + jitter(random);
-    micros.push_back(std::round((t + 3.2) / 32) * 32 - 3.2);
-  }
-  return micros;
-}
-
-std::map<std::string, uint64_t> Fields(const Recognition& r) {
-  std::map<std::string, uint64_t> fields;
-  for (const Field& f : r.fields) fields[f.name] = f.value;
-  return fields;
-}
 
 struct CodingCase {
   const char* name;
@@ -50,10 +33,10 @@ TEST_P(CodingTableTest, NamesTheCodingAndFieldsUnderSkewAndJitter) {
   for (const double skew : {0.0, 32.0, 100.0}) {
     for (int round = 0; round < 5; ++round) {
       SCOPED_TRACE(testing::Message() << "skew " << skew << " round " << round);
-      const std::vector<double> micros = Received(frame, skew, c.jitter_us, random);
+      const std::vector<double> micros = Received(frame, skew, c.jitter_us, &random);
       const Recognition r = Recognise(micros);
       EXPECT_EQ(r.protocol, InfoOf(c.frame.protocol).name) << r.reason;
-      EXPECT_EQ(Fields(r), c.fields);
+      EXPECT_EQ(FieldValuesOf(r), c.fields);
       ASSERT_EQ(r.roles.size(), frame.size());
       for (size_t i = 0; i < frame.size(); ++i) {
         const std::optional<double> nominal = NominalMicros(r.protocol, r.roles[i]);
@@ -167,12 +150,11 @@ TEST(CodingTableTest, EveryProtocolHasARowAndWholeSymbols) {
 // A check that fails names nothing: G.I. Cable's check nibble and NEC's
 // inverted command byte.
 TEST(CodingTableTest, FramesWhoseChecksFailAreNotNamed) {
-  std::mt19937 random(1);
   std::vector<Nanos> gi = EncodeFrame({Protocol::kGiCable, 0x6, 0x9E});
   // The last data space before the trailer mark is the check's top bit.
   Nanos& top_bit = gi[gi.size() - 2];
   top_bit = top_bit == Nanos{4'410'000} ? Nanos{2'205'000} : Nanos{4'410'000};
-  EXPECT_NE(Recognise(Received(gi, 0, 0, random)).protocol, "G.I. Cable");
+  EXPECT_NE(Recognise(Received(gi, 0)).protocol, "G.I. Cable");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "remotes/encoders.h"
 #include "remotes/recognisers.h"
+#include "remotes/tests/support/received.h"
 
 namespace remotes {
 namespace {

@@ -8,27 +8,10 @@
 
 #include "remotes/encoders.h"
 #include "remotes/nominal.h"
+#include "remotes/tests/support/received.h"
 
 namespace remotes {
 namespace {
-
-// What irdump reads of a frame: marks `skew_us` longer and spaces as much
-// shorter, each timed in whole counts of 32 us and shown as c x 32 - 3.2 us.
-std::vector<double> Received(const std::vector<Nanos>& frame, double skew_us) {
-  std::vector<double> micros;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const double t =
-        static_cast<double>(frame[i].count()) / 1000 + (i % 2 == 0 ? skew_us : -skew_us);
-    micros.push_back(std::round((t + 3.2) / 32) * 32 - 3.2);
-  }
-  return micros;
-}
-
-std::map<std::string, uint64_t> Fields(const Recognition& r) {
-  std::map<std::string, uint64_t> fields;
-  for (const Field& f : r.fields) fields[f.name] = f.value;
-  return fields;
-}
 
 struct KnownCase {
   const char* name;
@@ -47,7 +30,7 @@ TEST_P(RecogniseKnownTest, NamesTheCodingAndFieldsAtEverySkew) {
     const std::vector<double> micros = Received(EncodeFrame(c.frame), skew);
     const Recognition r = Recognise(micros);
     EXPECT_EQ(r.protocol, c.protocol) << r.reason;
-    EXPECT_EQ(Fields(r), c.fields);
+    EXPECT_EQ(FieldValuesOf(r), c.fields);
     ASSERT_EQ(r.roles.size(), micros.size());
     // Every role has the length that the encoder gave its duration.
     const std::vector<Nanos> frame = EncodeFrame(c.frame);
@@ -114,7 +97,7 @@ TEST(RecogniseTest, NecRepeatFrameAndJvcRepeatWithoutLeader) {
   jvc.erase(jvc.begin(), jvc.begin() + 2);
   const Recognition r = Recognise(Received(jvc, 50));
   EXPECT_EQ(r.protocol, "JVC repeat");
-  EXPECT_EQ(Fields(r), (std::map<std::string, uint64_t>{{"address", 3}, {"command", 0x17}}));
+  EXPECT_EQ(FieldValuesOf(r), (std::map<std::string, uint64_t>{{"address", 3}, {"command", 0x17}}));
 }
 
 TEST(RecogniseTest, RolesNameTheLeaderAndTheBits) {
