@@ -289,14 +289,16 @@ ir_event ir_decoder_poll(void) {
   uint16_t silence;
   uint8_t waiting;
   uint16_t entry = 0;
+  uint8_t lost;
   ATOMIC_BLOCK(ATOMIC_RESTORESTATE) {
     now = TCNT1;
     silence = now - last_edge;
     waiting = queue_head != queue_tail;
     if (waiting) entry = queue[queue_tail];
-  }
-  if (queue_lost) {
+    lost = queue_lost;
     queue_lost = 0;
+  }
+  if (lost) {
     set_all_alive(0);
     pending = NO_FRAME;
   }
