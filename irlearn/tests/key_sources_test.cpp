@@ -34,6 +34,22 @@ TEST(KeySourcesTest, NamedSignalsAreKeysAndANameAgainIsTheSecondPress) {
                   "tv.ir: left out vol.up: \"vol.up\" would be the same symbol as Vol_up."));
 }
 
+TEST(KeySourcesTest, CArraysAndLircRawCodesAreKeysByTheirNames) {
+  FileKeys keys;
+  AddKeysOfText(
+      "uint16_t rawPower[3] = {2400, 600, 1200};\nuint16_t rawMute[3] = {2400, 600, 600};\n",
+      "keys.ino", keys);
+  AddKeysOfText(
+      "begin remote\n  name tv\n  begin raw_codes\n    name KEY_OK\n      2400 600 600 600 600\n"
+      "  end raw_codes\nend remote\n",
+      "lircd.conf", keys);
+  EXPECT_EQ(keys.error, "");
+  ASSERT_EQ(keys.keys.size(), 3u);
+  EXPECT_EQ(keys.keys[0].name, "rawPower");
+  EXPECT_EQ(keys.keys[1].presses[0].frame, (std::vector<uint16_t>{75, 19, 19}));
+  EXPECT_EQ(keys.keys[2].name, "KEY_OK");
+}
+
 TEST(KeySourcesTest, TableFileIsOneKeyNamedByTheFile) {
   // irdump's listing: a restart value, then a frame, stored with irdump's
   // correction (+2 at even, -4 at odd positions).
