@@ -94,7 +94,7 @@ int32_t WriteListing(PrintDevice& file, const analysis::ProgramTables& tables) {
     const uint16_t value = tables.PulseTable[n];
     lines += "\t.dw   ";
     lines += HexPrefix(value);
-    lines += HexText(value);
+    AppendHexText(lines, value);
     lines += kLineBreak;
   }
   WriteText(file, lines, Separator::None);

@@ -138,14 +138,19 @@ std::string DecimalText(int32_t value) {
 }
 
 std::string HexText(int32_t value) {
+  std::string text;
+  AppendHexText(text, value);
+  return text;
+}
+
+void AppendHexText(std::string& text, int32_t value) {
   char digits[8];
   const std::to_chars_result end =
       std::to_chars(std::begin(digits), std::end(digits), static_cast<uint32_t>(value), 16);
-  std::string text(std::begin(digits), end.ptr);
-  for (char& digit : text) {
-    if (digit >= 'a') digit = static_cast<char>(digit - 'a' + 'A');
+  for (char* digit = digits; digit != end.ptr; ++digit) {
+    if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
   }
-  return text;
+  text.append(digits, end.ptr);
 }
 
 std::string FieldText(std::string_view field_template, double value) {
