@@ -1,9 +1,9 @@
 #include "irlearn/coding.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "protocol/line_protocol.h"
+#include "remotes/recognition_text.h"
 
 namespace irlearn {
 
@@ -18,15 +18,6 @@ remotes::Recognition RecogniseCounts(std::span<const uint16_t> counts) {
 
 bool IsKnown(const remotes::Recognition& recognition) { return recognition.protocol != "unknown"; }
 
-std::string FieldValueText(const remotes::Field& field) {
-  if (!field.hex.empty()) return field.hex;
-  if (field.hex_digits == 0) return std::to_string(field.value);
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%0*llX", field.hex_digits,
-                static_cast<unsigned long long>(field.value));
-  return text;
-}
-
 bool IsToggleField(const remotes::Field& field) { return field.name == "toggle"; }
 
 bool HasToggle(const remotes::Recognition& recognition) {
@@ -40,7 +31,7 @@ std::string CodingText(const remotes::Recognition& recognition) {
   if (!IsKnown(recognition)) return "unknown coding";
   std::string text = recognition.protocol;
   for (const remotes::Field& field : recognition.fields) {
-    if (!IsToggleField(field)) text += ", " + field.name + " " + FieldValueText(field);
+    if (!IsToggleField(field)) text += ", " + field.name + " " + remotes::FieldValueText(field);
   }
   return text;
 }

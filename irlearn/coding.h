@@ -19,9 +19,6 @@ bool IsKnown(const remotes::Recognition& recognition);
 // "unknown coding".
 std::string CodingText(const remotes::Recognition& recognition);
 
-// One field as CodingText shows its value: "0x04", "12" or a hex text.
-std::string FieldValueText(const remotes::Field& field);
-
 // Fields that change from press to press by design.
 bool IsToggleField(const remotes::Field& field);
 bool HasToggle(const remotes::Recognition& recognition);

@@ -1,6 +1,7 @@
 #include "irlearn/press_comparison.h"
 
 #include "irlearn/coding.h"
+#include "remotes/recognition_text.h"
 
 namespace irlearn {
 
@@ -36,8 +37,8 @@ std::string CodingDisagreement(const remotes::Recognition& first,
            CodingText(second);
   }
   if (const remotes::Field* field = DifferingField(first, second)) {
-    return "the presses differ in the " + field->name + " (" + FieldValueText(*field) + " and " +
-           FieldValueText(FieldNamed(second, field->name)) + ")";
+    return "the presses differ in the " + field->name + " (" + remotes::FieldValueText(*field) +
+           " and " + remotes::FieldValueText(FieldNamed(second, field->name)) + ")";
   }
   return {};
 }

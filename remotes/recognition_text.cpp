@@ -3,9 +3,8 @@
 #include <cstdio>
 
 namespace remotes {
-namespace {
 
-std::string FieldValue(const Field& field) {
+std::string FieldValueText(const Field& field) {
   if (!field.hex.empty()) return field.hex;
   if (field.hex_digits == 0) return std::to_string(field.value);
   char text[32];
@@ -14,14 +13,12 @@ std::string FieldValue(const Field& field) {
   return text;
 }
 
-}  // namespace
-
 std::string RecognitionText(const Recognition& recognition) {
   if (recognition.protocol == "unknown") return "unknown: " + recognition.reason;
   std::string text = recognition.protocol;
   for (const Field& field : recognition.fields) {
     text += (&field == &recognition.fields.front() ? ": " : ", ") + field.name + " " +
-            FieldValue(field);
+            FieldValueText(field);
   }
   return text;
 }

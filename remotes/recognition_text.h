@@ -10,4 +10,7 @@ namespace remotes {
 // "unknown: " and the reason.
 std::string RecognitionText(const Recognition& recognition);
 
+// One field's value as RecognitionText shows it: "0x04", "12" or a hex text.
+std::string FieldValueText(const Field& field);
+
 }  // namespace remotes
