@@ -3,7 +3,8 @@
 // the cycles of the capture interrupt and of the longest poll (the one that
 // matches a duration), the longest time from a frame's last mark to its
 // byte, and the largest jitter and clock error at which every key is still
-// named right (marks stretched by 150 us throughout).
+// named right (marks stretched by 150 us throughout), the remote learned by
+// irlearn from its exact timings and through the same receiver.
 // Usage: build/bench/keys_figures
 #include <cstdio>
 #include <fstream>
@@ -191,32 +192,32 @@ void PrintTiming(Language language) {
       session.difference.empty() ? "" : (" -- " + session.difference).c_str());
 }
 
-bool AllNamed(Language language, const Reception& reception) {
-  return RunSession(language, Atmega8(), Learn(Nec()), Remotes(), 0, NecPresses(), reception, 11)
+bool AllNamed(Language language, const keys::LearnedRemote& remote, const Reception& reception) {
+  return RunSession(language, Atmega8(), remote, Remotes(), 0, NecPresses(), reception, 11)
       .difference.empty();
 }
 
-void PrintLimits(Language language) {
+void PrintLimits(Language language, const keys::LearnedRemote& remote, const char* learned) {
   Reception reception = kRough;
   int jitter = 100;
   while (jitter < 400) {
     reception.jitter = microseconds(jitter + 25);
-    if (!AllNamed(language, reception)) break;
+    if (!AllNamed(language, remote, reception)) break;
     jitter += 25;
   }
   reception = kRough;
   double clock = 2.0;
   while (clock < 20) {
     reception.clock_error = (clock + 0.5) / 100;
-    if (!AllNamed(language, reception)) break;
+    if (!AllNamed(language, remote, reception)) break;
     reception.clock_error = -(clock + 0.5) / 100;
-    if (!AllNamed(language, reception)) break;
+    if (!AllNamed(language, remote, reception)) break;
     clock += 0.5;
   }
   std::printf(
-      "  %s: every key named with jitter up to +-%d us, and with the clock off by up to "
-      "+-%.1f %% (jitter +-100 us)\n",
-      NameOf(language), jitter, clock);
+      "  %s, learned %s: every key named with jitter up to +-%d us, and with the clock "
+      "off by up to +-%.1f %% (jitter +-100 us)\n",
+      NameOf(language), learned, jitter, clock);
 }
 
 }  // namespace
@@ -226,5 +227,12 @@ int main() {
   std::printf("Timing at 8 MHz, jitter +-100 us, marks stretched by 150 us:\n");
   for (const Language language : {Language::kAssembler, Language::kC}) PrintTiming(language);
   std::printf("Limits, marks stretched by 150 us:\n");
-  for (const Language language : {Language::kAssembler, Language::kC}) PrintLimits(language);
+  std::mt19937 random(5);
+  const keys::LearnedRemote exact = Learn(Nec());
+  const keys::LearnedRemote received = Learn(
+      Nec(), [&](const std::vector<Nanos>& frame) { return Received(frame, kRough, random); });
+  for (const Language language : {Language::kAssembler, Language::kC}) {
+    PrintLimits(language, exact, "from its exact timings");
+    PrintLimits(language, received, "through the same receiver");
+  }
 }

@@ -14,19 +14,6 @@ constexpr Nanos kNamingTime = milliseconds(5);
 constexpr Nanos kReleaseMargin = milliseconds(9);
 constexpr Nanos kCount{32'000};
 
-std::vector<Nanos> Received(const std::vector<Nanos>& frame, const Reception& reception,
-                            std::mt19937& random) {
-  std::uniform_int_distribution<int64_t> jitter(-reception.jitter.count(),
-                                                reception.jitter.count());
-  std::vector<Nanos> durations;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const Nanos stretch = i % 2 == 0 ? reception.stretch : -reception.stretch;
-    const Nanos moved = frame[i] + stretch + Nanos(jitter(random));
-    durations.push_back(Nanos(static_cast<int64_t>(moved.count() * (1 + reception.clock_error))));
-  }
-  return durations;
-}
-
 // Plays a frame after `idle` of silence, from `now`; returns its end.
 Nanos PlayFrame(SimulatedBoard& board, Nanos& now, Nanos idle, const std::vector<Nanos>& frame) {
   now += idle;
@@ -47,6 +34,19 @@ std::string Seconds(Nanos time) {
 }
 
 }  // namespace
+
+std::vector<Nanos> Received(const std::vector<Nanos>& frame, const Reception& reception,
+                            std::mt19937& random) {
+  std::uniform_int_distribution<int64_t> jitter(-reception.jitter.count(),
+                                                reception.jitter.count());
+  std::vector<Nanos> durations;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const Nanos stretch = i % 2 == 0 ? reception.stretch : -reception.stretch;
+    const Nanos moved = frame[i] + stretch + Nanos(jitter(random));
+    durations.push_back(Nanos(static_cast<int64_t>(moved.count() * (1 + reception.clock_error))));
+  }
+  return durations;
+}
 
 std::vector<Press> MixedPresses(std::span<const TestRemote> remotes, size_t learned,
                                 std::mt19937& random) {

@@ -18,6 +18,10 @@ struct Reception {
   double clock_error = 0;
 };
 
+// A frame as the board receives it through `reception`.
+std::vector<Nanos> Received(const std::vector<Nanos>& frame, const Reception& reception,
+                            std::mt19937& random);
+
 // A key pressed: on remote `remote` of the list, held for `hold` (0 for a
 // tap). Presses of a remote other than the learned one must name nothing.
 struct Press {

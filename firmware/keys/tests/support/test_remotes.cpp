@@ -98,12 +98,14 @@ TestRemote UnknownCoding() {
 // One press of a key as the measuring board reports it: its frame, then,
 // a period after its start, the frame sent while it is held, three in all
 // (the remote's timing exact, as a file keeps it).
-irlearn::Press PressOf(const TestRemote& remote, const std::vector<Nanos>& frame) {
+irlearn::Press PressOf(const TestRemote& remote, const std::vector<Nanos>& frame,
+                       const Receiver& receiver) {
   std::vector<uint16_t> counts;
   const int frames = remote.holdable || remote.frames_per_press > 1 ? 3 : 1;
   for (int sent = 0; sent < frames; ++sent) {
-    const std::vector<Nanos>& durations =
+    const std::vector<Nanos>& sent_frame =
         sent > 0 && !remote.repeat.empty() ? remote.repeat : frame;
+    const std::vector<Nanos> durations = receiver ? receiver(sent_frame) : sent_frame;
     Nanos length{};
     for (const Nanos duration : durations) {
       counts.push_back(static_cast<uint16_t>(CountOf(duration)));
@@ -139,10 +141,12 @@ std::vector<TestRemote> TestRemotes() {
           UnknownCoding()};
 }
 
-keys::LearnedRemote Learn(const TestRemote& remote) {
+keys::LearnedRemote Learn(const TestRemote& remote, const Receiver& receiver) {
   std::vector<irlearn::KeyPresses> presses;
   for (const RemoteKey& key : remote.keys) {
-    presses.push_back({key.name, {PressOf(remote, key.frames[0]), PressOf(remote, key.frames[1])}});
+    presses.push_back(
+        {key.name,
+         {PressOf(remote, key.frames[0], receiver), PressOf(remote, key.frames[1], receiver)}});
   }
   const irlearn::LearnedRemote learned = irlearn::Learn(presses, irlearn::kDefaultTolerance);
   for (const irlearn::Clash& clash : learned.clashes) ADD_FAILURE() << clash.text;

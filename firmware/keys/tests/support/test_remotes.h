@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct TestRemote {
 // recogniser knows.
 std::vector<TestRemote> TestRemotes();
 
+// How the board receives a frame that the remote sends.
+using Receiver = std::function<std::vector<Nanos>(const std::vector<Nanos>&)>;
+
 // The remote as irlearn learns it from two presses of each key, each press
-// held for three frames where the remote repeats.
-keys::LearnedRemote Learn(const TestRemote& remote);
+// held for three frames where the remote repeats: as the files of the
+// remote's exact timings give them, or as `receiver` receives them.
+keys::LearnedRemote Learn(const TestRemote& remote, const Receiver& receiver = {});
