@@ -31,7 +31,7 @@ bool ConnectStandardStreams() {
 }
 
 void ShowMessageBox(const std::string& title, const std::string& text) {
-  MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(),
+  MessageBoxW(nullptr, protocol::WideFromUtf8(text).c_str(), protocol::WideFromUtf8(title).c_str(),
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
 

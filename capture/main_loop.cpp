@@ -97,7 +97,7 @@ class MainLoop {
     tables_.ConsumedCount = 0;
     tables_.TokenCount = 0;
     const std::string port_spec =
-        PortName(port_number_) + std::string(serial::kCapturePortSettings);
+        protocol::PortName(port_number_) + std::string(serial::kCapturePortSettings);
     if (port_.OpenPort(port_spec) != 0) {
       WriteText(screen_, kOpenFailed, Separator::LineBreak);
       Report(port_.OpenFailure());

@@ -32,13 +32,13 @@ std::string CaptureCoding(const analysis::ProgramTables& tables, CountCorrection
   const size_t stored = std::min<size_t>(static_cast<size_t>(std::max(tables.PulseCount, 0)),
                                          tables.PulseTable.size());
   // The frame starts after the restart value that the table starts with.
-  const size_t first = stored > 0 && IsRestartValue(tables.PulseTable[0]) ? 1 : 0;
+  const size_t first = stored > 0 && protocol::IsRestartValue(tables.PulseTable[0]) ? 1 : 0;
   std::vector<double> micros;
   for (size_t i = first; i < stored; ++i) {
     const uint16_t count = counts == CountCorrection::ByPosition
                                ? exports::ReceivedCount(tables.PulseTable[i], i)
                                : tables.PulseTable[i];
-    micros.push_back(MicrosecondsOfCount(count));
+    micros.push_back(protocol::MicrosecondsOfCount(count));
   }
   const std::optional<remotes::FoundFrame> frame = remotes::FindFrame(micros, 0);
   return frame ? remotes::RecognitionText(frame->recognition) : std::string();

@@ -43,7 +43,7 @@ class UniqueHandle {
 
 // The full path: replacing a file needs one.
 fs::path FullPath(const std::string& path) {
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = protocol::WideFromUtf8(path);
   const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return wide;
   std::wstring full(needed, L'\0');

@@ -88,7 +88,7 @@ std::vector<uint16_t> StoredByIrdump(const std::vector<uint16_t>& received) {
   std::vector<uint16_t> stored;
   size_t position = 0;
   for (const uint16_t count : received) {
-    if (IsRestartValue(count)) position = 0;
+    if (protocol::IsRestartValue(count)) position = 0;
     stored.push_back(StoredCount(count, position++));
   }
   return stored;

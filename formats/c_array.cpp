@@ -148,7 +148,7 @@ class CArrayWriter : public FormatWriter {
   void Add(const Transmission& t, std::optional<int64_t>, size_t number, std::string& text,
            WriteResult&) override {
     const bool wide = std::any_of(t.counts.begin(), t.counts.end(), [](uint16_t count) {
-      return MicrosecondsOfCount(count) > 65535;
+      return protocol::MicrosecondsOfCount(count) > 65535;
     });
     text += wide ? "uint32_t rawData" : "uint16_t rawData";
     if (number == 1) first_number_ = text.size();

@@ -43,7 +43,7 @@ std::optional<int64_t> PauseBefore(std::optional<uint16_t> gap_before,
   if (gap_before) {
     pause = WholeMicros(*gap_before);
   } else if (restart) {
-    pause = std::llround(IdleMicros(*restart));
+    pause = std::llround(protocol::IdleMicros(*restart));
   }
   if (pause) pause = std::clamp<int64_t>(*pause, 1, kLongestPauseMicros);
   return pause;
@@ -55,7 +55,7 @@ std::string SignalName(const Transmission& transmission, size_t number) {
 }
 
 int64_t WholeMicros(uint16_t count) {
-  return std::max<int64_t>(1, std::llround(MicrosecondsOfCount(count)));
+  return std::max<int64_t>(1, std::llround(protocol::MicrosecondsOfCount(count)));
 }
 
 CaptureWriter::CaptureWriter(CaptureFormat format, uint32_t carrier_hz)

@@ -19,8 +19,8 @@ std::vector<uint16_t> ReadCounts(std::string_view text, Failure& failure) {
     }
   }
   // The data may bring its own restart value; otherwise it gets one.
-  if (!counts.empty() && !IsRestartValue(counts.front())) {
-    counts.insert(counts.begin(), RestartValue(std::nullopt));
+  if (!counts.empty() && !protocol::IsRestartValue(counts.front())) {
+    counts.insert(counts.begin(), protocol::RestartValue(std::nullopt));
   }
   return counts;
 }

@@ -15,7 +15,7 @@ void MicrosReader::Mark(Nanos length, int line) {
     return;
   }
   if (!sending_) {
-    counts_.push_back(RestartValue(idle_));
+    counts_.push_back(protocol::RestartValue(idle_));
     sending_ = true;
   } else {
     Append(space_->length, space_->line);
@@ -50,11 +50,11 @@ void MicrosReader::AddIdle(Nanos length) {
 }
 
 void MicrosReader::Append(Nanos length, int line) {
-  const int64_t count = CountOf(length);
-  if (count > kLongestDuration) {
+  const int64_t count = protocol::CountOf(length);
+  if (count > protocol::kLongestDuration) {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(length).count();
     failure_.At(line, std::to_string(micros) + " us comes to more than the " +
-                          std::to_string(kLongestDuration) +
+                          std::to_string(protocol::kLongestDuration) +
                           " counts (2.09 s) that a duration can hold");
     return;
   }

@@ -207,8 +207,8 @@ class ProntoWriter : public FormatWriter {
            WriteResult& result) override {
     if (number > 1) AddWord(Periods(static_cast<double>(pause.value_or(2'000'000))), text);
     for (const uint16_t count : t.counts) {
-      const uint32_t periods = Periods(MicrosecondsOfCount(count));
-      if (count == 0 || CountOf(LengthOf(periods, frequency_)) != count) {
+      const uint32_t periods = Periods(protocol::MicrosecondsOfCount(count));
+      if (count == 0 || protocol::CountOf(LengthOf(periods, frequency_)) != count) {
         result.error = "transmission " + std::to_string(number) + " holds the count " +
                        std::to_string(count) + ", which no number of periods of the carrier (" +
                        "frequency word " + Hex(frequency_) + ") gives back";
@@ -222,7 +222,7 @@ class ProntoWriter : public FormatWriter {
   void Finish(size_t, std::string& text, WriteResult& result) override {
     // The lead-out after the last mark.
     if (words_ % 2 == 1) {
-      AddWord(Periods(last_gap_ ? MicrosecondsOfCount(*last_gap_) : 100'000.0), text);
+      AddWord(Periods(last_gap_ ? protocol::MicrosecondsOfCount(*last_gap_) : 100'000.0), text);
     }
     if (words_ / 2 > kLargestWord) {
       result.error = "the capture comes to " + std::to_string(words_ / 2) +

@@ -85,15 +85,15 @@ std::string Fields(const remotes::Recognition& r) {
 std::string TransmissionHead(const TransmissionInfo& t) {
   std::string json = "{\"signal\": " + std::to_string(t.signal);
   json += ", \"restart_value\": " + (t.restart ? std::to_string(*t.restart) : "null");
-  json += ", \"idle_us\": " + (t.restart ? Number(IdleMicros(*t.restart)) : "null");
+  json += ", \"idle_us\": " + (t.restart ? Number(protocol::IdleMicros(*t.restart)) : "null");
   json += ", \"protocol\": " + Json(t.recognition.protocol);
   json += ", \"fields\": " + Fields(t.recognition);
   json += ", \"reason\": " + (t.recognition.reason.empty() ? "null" : Json(t.recognition.reason));
   // IRremote's Raw-Data, the first bit received lowest.
   const std::optional<uint32_t> raw = IrremoteRawData(t.recognition);
   json += ", \"irremote_raw_data\": " + (raw ? Json(Hex32(*raw)) : "null");
-  json +=
-      ", \"gap_after_us\": " + (t.gap_after ? Number(MicrosecondsOfCount(*t.gap_after)) : "null");
+  json += ", \"gap_after_us\": " +
+          (t.gap_after ? Number(protocol::MicrosecondsOfCount(*t.gap_after)) : "null");
   json += ", \"mark_skew_us\": " + (t.mark_skew ? Number(*t.mark_skew) : "null");
   json += ", \"space_skew_us\": " + (t.space_skew ? Number(*t.space_skew) : "null");
   return json + ", \"durations_us\": [";
@@ -104,7 +104,7 @@ std::string Token(const TokenInfo& token) {
   for (const std::string& role : token.roles) roles += (roles.empty() ? "" : ", ") + Json(role);
   return "{\"index\": " + std::to_string(token.index) +
          ", \"count\": " + std::to_string(token.count) +
-         ", \"time_us\": " + Number(MicrosecondsOfCount(token.count)) +
+         ", \"time_us\": " + Number(protocol::MicrosecondsOfCount(token.count)) +
          ", \"irdump_shows\": " + Json(IrdumpTimeText(token.count)) +
          ", \"extra\": " + (token.extra ? "true" : "false") + ", \"roles\": [" + roles + "]}";
 }

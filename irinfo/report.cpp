@@ -14,7 +14,7 @@ constexpr const char* kRestartRole = "restart value";
 constexpr const char* kGapRole = "gap";
 
 // The time of a count for the report: a count of 0 (under 13 us) is 0 us.
-double TimeOf(uint16_t count) { return std::max(0.0, MicrosecondsOfCount(count)); }
+double TimeOf(uint16_t count) { return std::max(0.0, protocol::MicrosecondsOfCount(count)); }
 
 // The end of the transmission that starts at micros[first] when no coding
 // claims it: the first space of kGapMicros or more.
@@ -104,9 +104,9 @@ class SignalWalk {
     size_t i = 0;
     while (i < received_.size()) {
       std::optional<uint16_t> restart;
-      if (IsRestartValue(received_[i])) restart = received_[i++];
+      if (protocol::IsRestartValue(received_[i])) restart = received_[i++];
       size_t end = i;
-      while (end < received_.size() && !IsRestartValue(received_[end])) ++end;
+      while (end < received_.size() && !protocol::IsRestartValue(received_[end])) ++end;
       next = WalkRun(i, end, restart, next);
       i = end;
     }
@@ -196,12 +196,12 @@ void WalkCapture(const Capture& capture, ReportSink& sink) {
 }
 
 int64_t WholeMicrosOf(uint16_t count) {
-  const int64_t nanos = count * kNanosecondsPerCount + kTimeOffsetNanoseconds;
+  const int64_t nanos = count * protocol::kNanosecondsPerCount + protocol::kTimeOffsetNanoseconds;
   return std::max<int64_t>(0, (nanos + 500) / 1000);
 }
 
 int64_t TenthMicrosOf(uint16_t count) {
-  const int64_t nanos = count * kNanosecondsPerCount + kTimeOffsetNanoseconds;
+  const int64_t nanos = count * protocol::kNanosecondsPerCount + protocol::kTimeOffsetNanoseconds;
   return std::max<int64_t>(0, (nanos + 50) / 100);
 }
 

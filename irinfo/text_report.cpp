@@ -36,7 +36,7 @@ std::string Plural(size_t n, const std::string& thing) {
 std::string CodingText(const remotes::Recognition& r) { return remotes::RecognitionText(r); }
 
 std::string IrdumpTimeText(uint16_t count) {
-  const double micros = MicrosecondsOfCount(count);
+  const double micros = protocol::MicrosecondsOfCount(count);
   const bool below_limit = micros < kIrdumpMicrosecondLimit;
   std::string text = print::FieldText(kIrdumpTimeField, below_limit ? micros : micros / 1000.0);
   text.erase(0, text.find_first_not_of(' '));
@@ -62,13 +62,15 @@ std::string Heading(size_t number, const TransmissionInfo& t) {
   std::string text = "Transmission " + std::to_string(number) + ": ";
   if (t.restart) {
     const uint8_t units = *t.restart & 0xFF;
-    text += "restart value " + Hex(*t.restart, 4) + " (idle " + TimeText(IdleMicros(*t.restart)) +
+    text += "restart value " + Hex(*t.restart, 4) + " (idle " +
+            TimeText(protocol::IdleMicros(*t.restart)) +
             (units >= kLongestIdleUnits ? " or more" : "") + "), ";
   }
   double length = 0;
   for (const double us : t.micros) length += us;
   text += std::to_string(t.counts.size()) + " durations, " + TimeText(length);
-  if (t.gap_after) text += ", then a gap of " + TimeText(MicrosecondsOfCount(*t.gap_after));
+  if (t.gap_after)
+    text += ", then a gap of " + TimeText(protocol::MicrosecondsOfCount(*t.gap_after));
   return text;
 }
 

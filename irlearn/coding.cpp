@@ -11,7 +11,7 @@ remotes::Recognition RecogniseCounts(std::span<const uint16_t> counts) {
   std::vector<double> micros;
   micros.reserve(counts.size());
   for (const uint16_t count : counts) {
-    micros.push_back(MicrosecondsOfCount(count));
+    micros.push_back(protocol::MicrosecondsOfCount(count));
   }
   return remotes::Recognise(micros);
 }

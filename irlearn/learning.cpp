@@ -181,8 +181,8 @@ uint16_t RepeatGap(std::span<const KeyPresses> keys) {
       longest = std::max(longest, press.longest_repeat_span);
     }
   }
-  if (longest == 0) return static_cast<uint16_t>(kIdleThresholdCounts);
-  return static_cast<uint16_t>(std::min<int>(longest + longest / 4, kLongestDuration));
+  if (longest == 0) return static_cast<uint16_t>(protocol::kIdleThresholdCounts);
+  return static_cast<uint16_t>(std::min<int>(longest + longest / 4, protocol::kLongestDuration));
 }
 
 // How many keys the remote's tokens fail: pairs they cannot tell apart

@@ -16,7 +16,7 @@ class PressReader {
     uint16_t count = 0;
     // Before the first restart value there is no end to wait for.
     while (ReadCount(count, counts.empty())) {
-      if (IsRestartValue(count)) {
+      if (protocol::IsRestartValue(count)) {
         if (!counts.empty()) break;
       } else if (counts.empty()) {
         continue;
@@ -55,7 +55,8 @@ class PressReader {
 
 CapturedPress CapturePress(serial::SerialPort& port, int32_t port_number, const Clock& clock) {
   CapturedPress press;
-  const std::string spec = PortName(port_number) + std::string(serial::kCapturePortSettings);
+  const std::string spec =
+      protocol::PortName(port_number) + std::string(serial::kCapturePortSettings);
   if (port.OpenPort(spec) != 0) {
     press.failure = port.OpenFailure();
     if (press.failure.empty())

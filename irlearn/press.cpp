@@ -16,9 +16,9 @@ namespace {
 // restart value up to the next restart value.
 std::span<const uint16_t> TransmissionOf(std::span<const uint16_t> counts) {
   size_t first = 0;
-  while (first < counts.size() && IsRestartValue(counts[first])) ++first;
+  while (first < counts.size() && protocol::IsRestartValue(counts[first])) ++first;
   size_t end = first;
-  while (end < counts.size() && !IsRestartValue(counts[end])) ++end;
+  while (end < counts.size() && !protocol::IsRestartValue(counts[end])) ++end;
   return counts.subspan(first, end - first);
 }
 
@@ -69,7 +69,7 @@ Press SplitPress(std::span<const uint16_t> counts) {
   const std::span<const uint16_t> durations = TransmissionOf(counts);
   std::vector<double> micros;
   micros.reserve(durations.size());
-  for (const uint16_t count : durations) micros.push_back(MicrosecondsOfCount(count));
+  for (const uint16_t count : durations) micros.push_back(protocol::MicrosecondsOfCount(count));
   Press press;
   uint16_t gap = 0;
   std::span<const uint16_t> previous;

@@ -48,8 +48,8 @@ std::vector<uint16_t> CountsOf(const std::vector<remotes::Nanos>& durations) {
   std::vector<uint16_t> counts;
   for (const remotes::Nanos duration : durations) {
     const double micros = static_cast<double>(duration.count()) / 1000;
-    counts.push_back(static_cast<uint16_t>(
-        std::lround((micros - kTimeOffsetMicroseconds) / kMicrosecondsPerCount)));
+    counts.push_back(static_cast<uint16_t>(std::lround(
+        (micros - protocol::kTimeOffsetMicroseconds) / protocol::kMicrosecondsPerCount)));
   }
   return counts;
 }

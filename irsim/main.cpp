@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
   if (parsed.standard_option) return PrintStandardAnswer(*parsed.standard_option, IrsimHelp());
   if (!parsed.error.empty()) return Fail(parsed.error);
   if (parsed.options.port_path != 0) {
-    std::printf("%s\n",
-                UserPortDevicePath(static_cast<uint32_t>(parsed.options.port_path)).c_str());
+    std::printf(
+        "%s\n",
+        protocol::UserPortDevicePath(static_cast<uint32_t>(parsed.options.port_path)).c_str());
     return 0;
   }
   formats::ReadResult replay;

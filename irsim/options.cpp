@@ -291,7 +291,7 @@ The measuring firmware:
                   input, and send what its UART sends; only when irsim was
                   built with libsimavr. The targets:
                   )" +
-         BoardTargetNames() + R"(
+         protocol::BoardTargetNames() + R"(
 )";
 }
 

@@ -49,8 +49,8 @@ bool MakeRaw(int fd) {
   if (tcgetattr(fd, &settings) != 0) return false;
   cfmakeraw(&settings);
   settings.c_cflag |= CLOCAL | CREAD;
-  static_assert(kLineDataBits == 8 && kLineStopBits == 1);
-  const speed_t speed = *TermiosSpeed(kLineBaud);
+  static_assert(protocol::kLineDataBits == 8 && protocol::kLineStopBits == 1);
+  const speed_t speed = *protocol::TermiosSpeed(protocol::kLineBaud);
   cfsetispeed(&settings, speed);
   cfsetospeed(&settings, speed);
   return tcsetattr(fd, TCSANOW, &settings) == 0;

@@ -128,13 +128,13 @@ int Serve(Simulator& simulator, PtyLink& pty, Console& console) {
 int Run(const Options& options, const std::vector<formats::Signal>& replay, Simulator::Line line,
         int& signal) {
   const std::filesystem::path port_dir =
-      PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+      protocol::PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (port_dir.empty()) return Fail("neither XDG_CONFIG_HOME nor HOME names an absolute directory");
   Console console(options.trigger == Trigger::kKeys);
   if (!console.error().empty()) return Fail(console.error());
   std::string error;
   const std::unique_ptr<PtyLink> pty =
-      PtyLink::Create(PortLinkPath(port_dir, static_cast<uint32_t>(options.port)), error);
+      PtyLink::Create(protocol::PortLinkPath(port_dir, static_cast<uint32_t>(options.port)), error);
   if (!pty) return Fail(error);
   SayAll(BannerLines(options, pty->device(), replay));
   Simulator simulator(options, replay);

@@ -29,7 +29,7 @@ std::string Seconds(std::chrono::milliseconds time) {
 
 std::vector<std::string> BannerLines(const Options& options, const std::string& device,
                                      const std::vector<formats::Signal>& replay) {
-  const std::string port = PortName(options.port);
+  const std::string port = protocol::PortName(options.port);
   const std::string title(InfoOf(options.coding).title);
   const std::string what = options.trigger == Trigger::kReplay
                                ? "replaying " + formats::Printable(options.replay_file)
@@ -63,9 +63,9 @@ std::vector<std::string> BannerLines(const Options& options, const std::string& 
 Simulator::Simulator(const Options& options, std::vector<formats::Signal> replay)
     : options_(options),
       replay_(std::move(replay)),
-      port_name_(PortName(options.port)),
+      port_name_(protocol::PortName(options.port)),
       receiver_(options.jitter, options.skew, options.seed),
-      pacer_(options.pace == Pace::kLine ? kLineBytesPerSecond : 0) {}
+      pacer_(options.pace == Pace::kLine ? protocol::kLineBytesPerSecond : 0) {}
 
 void Simulator::Start(Nanos now) {
   if (options_.trigger == Trigger::kEvery) next_press_ = now;
@@ -183,7 +183,7 @@ std::optional<Nanos> Simulator::IdleBefore(Nanos start) const {
 // next begins, and the board starts a new transmission only after the line
 // has been idle for the restart rule's threshold.
 Nanos Simulator::NextStart(Nanos now) const {
-  return last_end_ ? std::max(now, *last_end_ + kIdleThreshold) : now;
+  return last_end_ ? std::max(now, *last_end_ + protocol::kIdleThreshold) : now;
 }
 
 void Simulator::Press(Nanos now) {
@@ -224,7 +224,7 @@ void Simulator::SendOnOpen(Nanos now) {
 }
 
 void Simulator::Queue(const std::vector<uint16_t>& counts) {
-  const std::vector<uint8_t> bytes = line_ ? line_(counts) : EncodeCounts(counts);
+  const std::vector<uint8_t> bytes = line_ ? line_(counts) : protocol::EncodeCounts(counts);
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
 }
 

@@ -7,14 +7,14 @@ Receiver::Receiver(int jitter, int skew, uint32_t seed)
     : jitter_(jitter), skew_(skew), random_(seed) {}
 
 uint16_t Receiver::Measure(Nanos duration, bool mark) {
-  int64_t count = CountOf(duration) + (mark ? skew_ : -skew_);
+  int64_t count = protocol::CountOf(duration) + (mark ? skew_ : -skew_);
   if (jitter_ > 0) {
     // mt19937 gives the same numbers everywhere; the standard distributions
     // do not, so the spread is taken by hand.
     const auto span = static_cast<uint32_t>(2 * jitter_ + 1);
     count += static_cast<int64_t>(random_() % span) - jitter_;
   }
-  return static_cast<uint16_t>(std::clamp<int64_t>(count, 1, kLongestDuration));
+  return static_cast<uint16_t>(std::clamp<int64_t>(count, 1, protocol::kLongestDuration));
 }
 
 namespace {
@@ -34,7 +34,7 @@ std::vector<std::vector<Nanos>> FramesOf(Coding coding, std::span<const KeyCode>
 Transmission BuildTransmission(Coding coding, std::span<const KeyCode> keys, int repeats,
                                std::optional<Nanos> idle, Receiver& receiver) {
   Transmission sent;
-  sent.counts.push_back(RestartValue(idle));
+  sent.counts.push_back(protocol::RestartValue(idle));
   const Nanos period = InfoOf(coding).frame_period;
   Nanos frame_start{0};
   for (const std::vector<Nanos>& frame : FramesOf(coding, keys, repeats)) {

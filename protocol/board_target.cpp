@@ -1,5 +1,7 @@
 #include "protocol/board_target.h"
 
+namespace protocol {
+
 std::optional<BoardTarget> FindBoardTarget(std::string_view name) {
   for (const BoardTarget& target : kBoardTargets) {
     if (target.name == name) return target;
@@ -15,3 +17,5 @@ std::string BoardTargetNames() {
   }
   return names;
 }
+
+}  // namespace protocol

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace protocol {
+
 int64_t CountOf(Nanos t) {
   const int64_t shifted = t.count() - kTimeOffsetNanoseconds;
   const int64_t unit = kCountTime.count();
@@ -32,3 +34,5 @@ std::vector<uint8_t> EncodeCounts(std::span<const uint16_t> counts) {
   }
   return bytes;
 }
+
+}  // namespace protocol

@@ -8,7 +8,10 @@
 
 #include "protocol/line_protocol.h"
 
+// The shorthand of a duration, as the codings' own headers name it too.
 using Nanos = std::chrono::nanoseconds;
+
+namespace protocol {
 
 // The microcontroller's timer counts in units of 32 us; irdump shows a count c
 // as c x 32 - 3.2 us.
@@ -33,3 +36,5 @@ uint16_t RestartValue(std::optional<Nanos> idle);
 
 // Two bytes per count, high byte first.
 std::vector<uint8_t> EncodeCounts(std::span<const uint16_t> counts);
+
+}  // namespace protocol

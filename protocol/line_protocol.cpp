@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace protocol {
+
 namespace {
 
 std::filesystem::path AbsoluteOrEmpty(const char* value) {
@@ -29,3 +31,5 @@ std::filesystem::path PortConfigDir(const char* xdg_config_home, const char* hom
 std::filesystem::path PortLinkPath(const std::filesystem::path& config_dir, uint32_t number) {
   return config_dir / PortName(number);
 }
+
+}  // namespace protocol

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace protocol {
+
 // What irdump, irsim and the measuring microcontroller's firmware agree on:
 // the line, the unit of a count, the restart value, and where a port number's
 // device is named. Every program of the tree takes these from here.
@@ -68,3 +70,5 @@ std::filesystem::path PortConfigDir(const char* xdg_config_home, const char* hom
 // symbolic link to a device such as /dev/ttyUSB0. Nothing but the number
 // enters the name.
 std::filesystem::path PortLinkPath(const std::filesystem::path& config_dir, uint32_t number);
+
+}  // namespace protocol

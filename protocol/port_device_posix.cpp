@@ -5,6 +5,8 @@
 #include "protocol/line_protocol.h"
 #include "protocol/port_device.h"
 
+namespace protocol {
+
 std::filesystem::path PortDevicePath(uint32_t number, const std::filesystem::path& config_dir) {
   if (number == 0) return {};
   if (!config_dir.empty()) {
@@ -18,3 +20,5 @@ std::filesystem::path PortDevicePath(uint32_t number, const std::filesystem::pat
 std::filesystem::path UserPortDevicePath(uint32_t number) {
   return PortDevicePath(number, PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 }
+
+}  // namespace protocol

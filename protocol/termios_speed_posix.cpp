@@ -1,5 +1,7 @@
 #include "protocol/termios_speed_posix.h"
 
+namespace protocol {
+
 std::optional<speed_t> TermiosSpeed(uint32_t baud) {
   struct Speed {
     uint32_t baud;
@@ -15,3 +17,5 @@ std::optional<speed_t> TermiosSpeed(uint32_t baud) {
   }
   return std::nullopt;
 }
+
+}  // namespace protocol

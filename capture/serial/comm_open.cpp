@@ -67,7 +67,7 @@ const char* SetUpOpenDevice(CommDriver& driver, const PortSettings& settings) {
 
 }  // namespace
 
-std::string CommDeviceName(uint32_t number) { return "\\\\.\\" + PortName(number); }
+std::string CommDeviceName(uint32_t number) { return "\\\\.\\" + protocol::PortName(number); }
 
 CommQueues ChooseQueueSizes(const CommProperties& properties) {
   return {QueueSize(properties.current_rx_queue, properties.max_rx_queue),

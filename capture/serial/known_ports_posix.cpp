@@ -39,8 +39,9 @@ std::vector<KnownPort> KnownLinuxPorts(const fs::path& config_dir, const fs::pat
 }
 
 std::vector<KnownPort> KnownUserPorts() {
-  return KnownLinuxPorts(PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
-                         "/dev/serial/by-id");
+  return KnownLinuxPorts(
+      protocol::PortConfigDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+      "/dev/serial/by-id");
 }
 
 }  // namespace serial

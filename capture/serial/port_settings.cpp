@@ -111,11 +111,13 @@ bool ReadField(int index, std::string_view field, PortSettings& settings) {
 }
 
 std::optional<uint32_t> ReadDevicePart(std::string_view device) {
-  if (device.size() < kPortNamePrefix.size() ||
-      !EqualsIgnoringCase(device.substr(0, kPortNamePrefix.size()), kPortNamePrefix)) {
+  if (device.size() < protocol::kPortNamePrefix.size() ||
+      !EqualsIgnoringCase(device.substr(0, protocol::kPortNamePrefix.size()),
+                          protocol::kPortNamePrefix)) {
     return std::nullopt;
   }
-  const std::optional<uint32_t> number = ParseDecimal(device.substr(kPortNamePrefix.size()));
+  const std::optional<uint32_t> number =
+      ParseDecimal(device.substr(protocol::kPortNamePrefix.size()));
   if (number == 0u) return std::nullopt;
   return number;
 }

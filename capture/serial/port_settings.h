@@ -21,10 +21,10 @@ enum class Parity { kNone, kEven, kOdd };
 // the line this program uses: 38400 baud, no parity, 8 data bits, 1 stop bit.
 struct PortSettings {
   uint32_t number = 0;  // n of "COM<n>", never 0
-  uint32_t speed = kLineBaud;
+  uint32_t speed = protocol::kLineBaud;
   Parity parity = Parity::kNone;
-  int data_bits = kLineDataBits;
-  int stop_bits = kLineStopBits;
+  int data_bits = protocol::kLineDataBits;
+  int stop_bits = protocol::kLineStopBits;
 
   bool operator==(const PortSettings&) const = default;
 };

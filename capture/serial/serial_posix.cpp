@@ -203,7 +203,7 @@ UniqueFd OpenLine(SerialCalls& calls, const std::filesystem::path& device_path,
 // "COM3 (/dev/ttyS2)", or with the link that names the device
 // "COM3 (/home/me/.config/irdump/COM3, a link to /dev/ttyUSB0)".
 std::string PortAndDevice(uint32_t number, const std::filesystem::path& device_path) {
-  std::string text = PortName(number) + " (" + device_path.string();
+  std::string text = protocol::PortName(number) + " (" + device_path.string();
   std::error_code error;
   if (std::filesystem::is_symlink(device_path, error)) {
     const std::filesystem::path target = std::filesystem::read_symlink(device_path, error);
@@ -243,8 +243,8 @@ class PosixSerialPort final : public SerialPort {
     opened_.clear();
     const std::optional<PortSettings> settings = ParsePortSpecToOpen(port_spec, failure_);
     if (!settings) return 1;
-    const std::optional<speed_t> speed = TermiosSpeed(settings->speed);
-    const std::filesystem::path device_path = UserPortDevicePath(settings->number);
+    const std::optional<speed_t> speed = protocol::TermiosSpeed(settings->speed);
+    const std::filesystem::path device_path = protocol::UserPortDevicePath(settings->number);
     std::string failure;
     if (speed) {
       device_ = OpenLine(calls_, device_path, *settings, *speed, failure);

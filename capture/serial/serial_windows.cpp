@@ -62,7 +62,7 @@ class Win32CommDriver final : public CommDriver {
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message =
-        length > 0 ? Utf8FromWide({text, length}) : "error " + std::to_string(error);
+        length > 0 ? protocol::Utf8FromWide({text, length}) : "error " + std::to_string(error);
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.')) {
@@ -92,7 +92,8 @@ class Win32CommDriver final : public CommDriver {
       if (status != ERROR_SUCCESS) break;
       if (type != REG_SZ) continue;
       name[name_bytes / sizeof(wchar_t)] = L'\0';
-      ports.push_back({Utf8FromWide(name), Utf8FromWide({device, device_length})});
+      ports.push_back(
+          {protocol::Utf8FromWide(name), protocol::Utf8FromWide({device, device_length})});
     }
     RegCloseKey(map);
     return ports;
@@ -202,8 +203,8 @@ class WindowsSerialPort final : public SerialPort {
     if (!settings) return 1;
     std::string failure;
     if (!OpenComm(driver_, *settings, failure)) {
-      failure_ =
-          PortName(settings->number) + " (" + CommDeviceName(settings->number) + "): " + failure;
+      failure_ = protocol::PortName(settings->number) + " (" + CommDeviceName(settings->number) +
+                 "): " + failure;
       return 1;
     }
     reads_wait_ = true;

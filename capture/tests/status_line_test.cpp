@@ -16,7 +16,7 @@ std::unique_ptr<analysis::ProgramTables> Captured(const std::vector<remotes::Nan
   auto tables = std::make_unique<analysis::ProgramTables>();
   std::vector<uint16_t> received{0xFFF0};
   for (const remotes::Nanos length : frame)
-    received.push_back(static_cast<uint16_t>(CountOf(length)));
+    received.push_back(static_cast<uint16_t>(protocol::CountOf(length)));
   for (const uint16_t count : received) {
     capture::StoreDuration(*tables, counts, static_cast<uint8_t>(count >> 8),
                            static_cast<uint8_t>(count));

@@ -211,12 +211,13 @@ void ShareTimerTemp(SimAvr& sim) {
 }
 
 uint64_t CyclesOfCounts(const SimulatedBoard& board, int64_t counts) {
-  return static_cast<uint64_t>(counts) * kNanosecondsPerCount * board.frequency() / 1'000'000'000;
+  return static_cast<uint64_t>(counts) * protocol::kNanosecondsPerCount * board.frequency() /
+         1'000'000'000;
 }
 
 }  // namespace
 
-std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const BoardTarget& target,
+std::unique_ptr<SimulatedBoard> SimulatedBoard::Load(const protocol::BoardTarget& target,
                                                      const std::string& hex_file,
                                                      std::string& error) {
   avr_global_logger_set(Quiet);
@@ -363,11 +364,11 @@ std::vector<uint8_t> MeasureCounts(SimulatedBoard& board, std::span<const uint16
     durations.clear();
   };
   for (const uint16_t count : counts) {
-    if (IsRestartValue(count)) {
+    if (protocol::IsRestartValue(count)) {
       play();
       // The middle of the idle unit, so that the board measures the same.
-      const int64_t idle =
-          std::max<int64_t>((count & 0xFF) * kCountsPerIdleUnit + 128, kIdleThresholdCounts + 128);
+      const int64_t idle = std::max<int64_t>((count & 0xFF) * protocol::kCountsPerIdleUnit + 128,
+                                             protocol::kIdleThresholdCounts + 128);
       board.RunUntil(board.cycle() + CyclesOfCounts(board, idle));
     } else {
       durations.push_back(CyclesOfCounts(board, count));

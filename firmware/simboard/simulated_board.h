@@ -22,7 +22,7 @@ struct SimAvr;
 // sends is kept with its times. Time passes only in RunUntil.
 class SimulatedBoard {
  public:
-  static std::unique_ptr<SimulatedBoard> Load(const BoardTarget& target,
+  static std::unique_ptr<SimulatedBoard> Load(const protocol::BoardTarget& target,
                                               const std::string& hex_file, std::string& error);
   ~SimulatedBoard();
   SimulatedBoard(const SimulatedBoard&) = delete;

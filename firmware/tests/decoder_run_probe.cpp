@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: decoder_run_probe <target> <hex> <address> <command>...\n");
     return 2;
   }
-  const std::optional<BoardTarget> target = FindBoardTarget(argv[1]);
+  const std::optional<protocol::BoardTarget> target = protocol::FindBoardTarget(argv[1]);
   std::string error;
   std::unique_ptr<SimulatedBoard> board =
       target ? SimulatedBoard::Load(*target, argv[2], error) : nullptr;

@@ -38,7 +38,7 @@ struct Decoded {
   std::vector<uint8_t> other_frame;
 };
 
-class DecoderTest : public testing::TestWithParam<BoardTarget> {
+class DecoderTest : public testing::TestWithParam<protocol::BoardTarget> {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
@@ -157,13 +157,15 @@ TEST_P(DecoderTest, ClassifiesByTheTableAtItsBounds) {
     std::unique_ptr<SimulatedBoard> decoder = LoadBoard(GetParam(), hex);
     ASSERT_TRUE(decoder);
     std::vector<Nanos> durations;
-    for (const uint16_t count : c.counts) durations.push_back(Nanos{count * kNanosecondsPerCount});
+    for (const uint16_t count : c.counts)
+      durations.push_back(Nanos{count * protocol::kNanosecondsPerCount});
     const Played played[] = {{kIdle, durations}};
     Play(*decoder, played, kIdle);
     EXPECT_EQ(Values(decoder->TakeUartBytes()), c.indices);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, DecoderTest, testing::ValuesIn(kBoardTargets), TargetName);
+INSTANTIATE_TEST_SUITE_P(EveryTarget, DecoderTest, testing::ValuesIn(protocol::kBoardTargets),
+                         TargetName);
 
 }  // namespace

@@ -33,7 +33,7 @@ const std::vector<Nanos>& NecFrame() {
 
 // 2000 durations from 0.5 ms to 50 ms at random cycles, against the exact
 // time in counts of 32 us.
-double LargestError(const BoardTarget& target) {
+double LargestError(const protocol::BoardTarget& target) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
   std::mt19937 random(7);
   std::vector<uint64_t> cycles;
@@ -52,7 +52,7 @@ double LargestError(const BoardTarget& target) {
 }
 
 // Whether `count` durations of `each` pass whole after a restart value.
-bool PassesWhole(const BoardTarget& target, Nanos each, size_t count) {
+bool PassesWhole(const protocol::BoardTarget& target, Nanos each, size_t count) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
   const Nanos pattern[] = {each};
   const Played played[] = {{milliseconds(10), Repeated(pattern, count | 1)}};
@@ -61,7 +61,7 @@ bool PassesWhole(const BoardTarget& target, Nanos each, size_t count) {
 }
 
 // The longest burst up to `limit` that passes, by bisection.
-size_t LongestBurst(const BoardTarget& target, Nanos each, size_t limit) {
+size_t LongestBurst(const protocol::BoardTarget& target, Nanos each, size_t limit) {
   if (PassesWhole(target, each, limit)) return limit;
   size_t good = 1;
   size_t bad = limit;
@@ -88,7 +88,7 @@ uint32_t LabelWord(const std::string& map_file, const std::string& label) {
 
 // The longest run of an interrupt routine, from its label to the label of
 // its last two instructions, over a NEC frame.
-uint64_t InterruptCycles(const BoardTarget& target, const std::string& from,
+uint64_t InterruptCycles(const protocol::BoardTarget& target, const std::string& from,
                          const std::string& to) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
   const std::string map =
@@ -100,7 +100,7 @@ uint64_t InterruptCycles(const BoardTarget& target, const std::string& from,
 }
 
 // The decoder, taught a NEC key as irdump would teach it.
-void DecoderFigures(const BoardTarget& target) {
+void DecoderFigures(const protocol::BoardTarget& target) {
   const std::unique_ptr<analysis::ProgramTables> tables =
       Analysed(Measured(target, NecFrame(), milliseconds(300)), capture::kIrdump.counts);
   const fs::path folder =
@@ -129,7 +129,7 @@ void DecoderFigures(const BoardTarget& target) {
 }  // namespace
 
 int main() {
-  for (const BoardTarget& target : kBoardTargets) {
+  for (const protocol::BoardTarget& target : protocol::kBoardTargets) {
     std::printf(
         "%s: largest duration error %.2f counts; back-to-back 64 us durations "
         "without loss: %zu; 450 us durations without loss: %zu (of at most 20000); "

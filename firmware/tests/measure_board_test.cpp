@@ -23,21 +23,24 @@ struct Registers {
   uint8_t ursel;  // the bit that selects UCSRC on the ATmega8
 };
 
-Registers RegistersOf(const BoardTarget& target) {
+Registers RegistersOf(const protocol::BoardTarget& target) {
   if (target.mcu == "atmega8") return {0x4B, 0x4A, 0x40, 0x37, 0x38, 0x41, 0x80};
   return {0xC0, 0xC1, 0xC2, 0x24, 0x25, 0x60, 0x00};
 }
 
 uint16_t RestartAfter(Nanos idle) {
-  const int64_t units = idle.count() / (kNanosecondsPerCount * kCountsPerIdleUnit);
-  return static_cast<uint16_t>(kRestartHighByte << 8 | std::min<int64_t>(units, kLongestIdle));
+  const int64_t units =
+      idle.count() / (protocol::kNanosecondsPerCount * protocol::kCountsPerIdleUnit);
+  return static_cast<uint16_t>(protocol::kRestartHighByte << 8 |
+                               std::min<int64_t>(units, protocol::kLongestIdle));
 }
 
 double CountsOf(Nanos duration) {
-  return static_cast<double>(duration.count()) / static_cast<double>(kNanosecondsPerCount);
+  return static_cast<double>(duration.count()) /
+         static_cast<double>(protocol::kNanosecondsPerCount);
 }
 
-class MeasureBoardTest : public testing::TestWithParam<BoardTarget> {
+class MeasureBoardTest : public testing::TestWithParam<protocol::BoardTarget> {
  protected:
   void SetUp() override {
     board_ = LoadBoard(GetParam(), MeasureHex(GetParam()));
@@ -56,7 +59,7 @@ class MeasureBoardTest : public testing::TestWithParam<BoardTarget> {
   static void ExpectDurations(const std::vector<uint16_t>& got,
                               const std::vector<Nanos>& expected) {
     ASSERT_EQ(got.size(), expected.size() + 1);
-    EXPECT_TRUE(IsRestartValue(got[0]));
+    EXPECT_TRUE(protocol::IsRestartValue(got[0]));
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_LE(std::abs(got[i + 1] - CountsOf(expected[i])), 1.0) << "duration " << i;
     }
@@ -69,7 +72,8 @@ class MeasureBoardTest : public testing::TestWithParam<BoardTarget> {
     Play(*board_, played, milliseconds(200));
     const std::vector<UartByte> bytes = board_->TakeUartBytes();
     ASSERT_EQ(bytes.size(), 2u * 102);
-    const uint64_t divisor = (board_->frequency() + 8 * kLineBaud) / (16 * kLineBaud);
+    const uint64_t divisor =
+        (board_->frequency() + 8 * protocol::kLineBaud) / (16 * protocol::kLineBaud);
     const uint64_t byte_cycles = 16 * divisor * 10;
     std::vector<uint64_t> gaps;
     for (size_t i = 50; i + 1 < bytes.size(); ++i)
@@ -178,7 +182,7 @@ TEST_P(MeasureBoardTest, TheLedFlashesThreeTimesAtTheStart) {
   EXPECT_EQ(seen, "*.*.*..");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureBoardTest, testing::ValuesIn(kBoardTargets),
+INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureBoardTest, testing::ValuesIn(protocol::kBoardTargets),
                          TargetName);
 
 }  // namespace

@@ -22,13 +22,16 @@ using std::chrono::seconds;
 // What irdump shows closest to the played time, capped as the board caps it.
 uint16_t ExpectedCount(Nanos duration) {
   const int64_t count =
-      (duration.count() - kTimeOffsetNanoseconds + kNanosecondsPerCount / 2) / kNanosecondsPerCount;
-  return static_cast<uint16_t>(std::min<int64_t>(count, kLongestDuration));
+      (duration.count() - protocol::kTimeOffsetNanoseconds + protocol::kNanosecondsPerCount / 2) /
+      protocol::kNanosecondsPerCount;
+  return static_cast<uint16_t>(std::min<int64_t>(count, protocol::kLongestDuration));
 }
 
 uint16_t RestartAfter(Nanos idle) {
-  const int64_t units = idle.count() / (kNanosecondsPerCount * kCountsPerIdleUnit);
-  return static_cast<uint16_t>(kRestartHighByte << 8 | std::min<int64_t>(units, kLongestIdle));
+  const int64_t units =
+      idle.count() / (protocol::kNanosecondsPerCount * protocol::kCountsPerIdleUnit);
+  return static_cast<uint16_t>(protocol::kRestartHighByte << 8 |
+                               std::min<int64_t>(units, protocol::kLongestIdle));
 }
 
 // A coding's frame and its repeats as the receiver shows them, with the pause
@@ -66,12 +69,12 @@ void ExpectCounts(const std::vector<uint16_t>& got, size_t from, const std::vect
   ASSERT_GE(got.size(), from + played.size());
   for (size_t i = 0; i < played.size(); ++i) {
     const int expected = ExpectedCount(played[i]);
-    const int tolerance = expected == kLongestDuration ? 0 : 1;
+    const int tolerance = expected == protocol::kLongestDuration ? 0 : 1;
     EXPECT_NEAR(got[from + i], expected, tolerance) << "duration " << i;
   }
 }
 
-class MeasureTest : public testing::TestWithParam<BoardTarget> {
+class MeasureTest : public testing::TestWithParam<protocol::BoardTarget> {
  protected:
   void SetUp() override {
     board_ = LoadBoard(GetParam(), MeasureHex(GetParam()));
@@ -160,7 +163,7 @@ TEST_P(MeasureTest, MeasuresAFrameThatBeginsAMillisecondAfterTheStart) {
 }
 
 TEST_P(MeasureTest, ASpaceAtTheThresholdStartsANewTransmission) {
-  const Nanos threshold = Nanos{kIdleThresholdCounts * kNanosecondsPerCount};
+  const Nanos threshold = Nanos{protocol::kIdleThresholdCounts * protocol::kNanosecondsPerCount};
   const Nanos mark = microseconds(600);
   // 100 us short of the threshold the space belongs to the transmission;
   // 100 us past it a restart value takes its place.
@@ -214,7 +217,7 @@ TEST_P(MeasureTest, EveryDurationIsWithinOneCountOfItsTime) {
   board_->RunUntil(board_->cycle() + CyclesOf(*board_, milliseconds(400)));
   const std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
   ASSERT_EQ(got.size(), cycles.size() + 1);
-  const double cycles_per_count = board_->frequency() * (kNanosecondsPerCount * 1e-9);
+  const double cycles_per_count = board_->frequency() * (protocol::kNanosecondsPerCount * 1e-9);
   for (size_t i = 0; i < cycles.size(); ++i) {
     EXPECT_LE(std::abs(got[i + 1] - cycles[i] / cycles_per_count), 1.0) << "duration " << i;
   }
@@ -252,7 +255,8 @@ TEST_P(MeasureTest, AnEdgeNextToATimerOverflowIsTimedLikeAnyOther) {
       board_->RunUntil(board_->cycle() + CyclesOf(*board_, milliseconds(10)));
       const std::vector<uint16_t> got = PairsOf(board_->TakeUartBytes());
       ASSERT_EQ(got.size(), 4u) << "edge " << edge << " at " << offset << " cycles";
-      EXPECT_TRUE(IsRestartValue(got[0])) << "edge " << edge << " at " << offset << " cycles";
+      EXPECT_TRUE(protocol::IsRestartValue(got[0]))
+          << "edge " << edge << " at " << offset << " cycles";
       for (size_t i = 1; i < got.size(); ++i) {
         EXPECT_LE(std::abs(got[i] - counts), 1.0)
             << "duration " << i << ", edge " << edge << " at " << offset << " cycles";
@@ -268,7 +272,8 @@ TEST_P(MeasureTest, TheUartSendsAtTheLinesRate) {
   const std::vector<UartByte> bytes = board_->TakeUartBytes();
   ASSERT_EQ(bytes.size(), 2u * 202);
   // Ten bits at the rate that UBRR gives: 16 x 13 cycles a bit at 8 MHz.
-  const uint64_t divisor = (board_->frequency() + 8 * kLineBaud) / (16 * kLineBaud);
+  const uint64_t divisor =
+      (board_->frequency() + 8 * protocol::kLineBaud) / (16 * protocol::kLineBaud);
   const uint64_t byte_cycles = 16 * divisor * 10;
   std::vector<uint64_t> gaps;
   for (size_t i = 100; i + 1 < bytes.size(); ++i)
@@ -278,6 +283,7 @@ TEST_P(MeasureTest, TheUartSendsAtTheLinesRate) {
   EXPECT_LE(gaps[gaps.size() / 2], byte_cycles * 101 / 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(kBoardTargets), TargetName);
+INSTANTIATE_TEST_SUITE_P(EveryTarget, MeasureTest, testing::ValuesIn(protocol::kBoardTargets),
+                         TargetName);
 
 }  // namespace

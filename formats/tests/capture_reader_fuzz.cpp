@@ -39,7 +39,7 @@ void CheckAnyText(const std::string& text) {
     Check(result.error.empty() != result.signals.empty());
     Check(result.error.empty() || result.error.rfind("cap.txt:", 0) == 0);
     for (const Signal& signal : result.signals) {
-      Check(!signal.counts.empty() && IsRestartValue(signal.counts.front()));
+      Check(!signal.counts.empty() && protocol::IsRestartValue(signal.counts.front()));
     }
   }
 }
@@ -55,7 +55,7 @@ void CheckCounts(FuzzedDataProvider& input) {
     text += input.PickValueInArray(kSeparators);
   }
   if (counts.empty()) return;
-  if (!IsRestartValue(counts.front())) counts.insert(counts.begin(), uint16_t{0xFFF0});
+  if (!protocol::IsRestartValue(counts.front())) counts.insert(counts.begin(), uint16_t{0xFFF0});
   const ReadResult result = ReadCapture(text, "cap.txt", CaptureFormat::kCounts);
   Check(result.error.empty());
   Check(Stream(result) == counts);
@@ -87,7 +87,7 @@ void CheckMicros(FuzzedDataProvider& input) {
   Check(from_pulses.error.empty() && from_signed.error.empty());
   const std::vector<uint16_t> sent = Stream(from_pulses);
   Check(sent == Stream(from_signed));
-  Check(!sent.empty() && IsRestartValue(sent.front()));
+  Check(!sent.empty() && protocol::IsRestartValue(sent.front()));
   Check(std::vector<uint16_t>(sent.begin() + 1, sent.end()) == counts);
 }
 

@@ -98,7 +98,7 @@ TEST(ReplayFlipperTest, ParsedNec42KaseikyoAndRcaAreEncoded) {
   for (const Signal& signal : result.signals) {
     std::vector<double> micros;
     for (const uint16_t count : signal.counts) {
-      if (!IsRestartValue(count)) micros.push_back(MicrosecondsOfCount(count));
+      if (!protocol::IsRestartValue(count)) micros.push_back(protocol::MicrosecondsOfCount(count));
     }
     const remotes::Recognition r = remotes::Recognise(micros);
     std::string text = r.protocol;
@@ -132,7 +132,7 @@ TEST(ReplayProntoTest, CodesOfACodingsFormAreRenderedFromTheirFields) {
     ASSERT_EQ(result.signals.size(), 1u);
     std::vector<double> micros;
     for (const uint16_t count : result.signals[0].counts) {
-      if (!IsRestartValue(count)) micros.push_back(MicrosecondsOfCount(count));
+      if (!protocol::IsRestartValue(count)) micros.push_back(protocol::MicrosecondsOfCount(count));
     }
     const remotes::Recognition r = remotes::Recognise(micros);
     std::string text = r.protocol;

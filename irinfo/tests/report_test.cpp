@@ -44,7 +44,7 @@ TEST(ReportTest, SplitsAtRestartValuesAndGapsAndRecognisesEach) {
   ASSERT_TRUE(report.transmissions[0].mark_skew && report.transmissions[0].space_skew);
   EXPECT_GT(*report.transmissions[0].mark_skew, 20);
   EXPECT_LT(*report.transmissions[0].space_skew, -20);
-  EXPECT_DOUBLE_EQ(IdleMicros(0xFF05), 5 * 8192.0);
+  EXPECT_DOUBLE_EQ(protocol::IdleMicros(0xFF05), 5 * 8192.0);
 }
 
 // Frames whose own spaces are long are not cut apart at them: Dish's 6 ms

@@ -23,9 +23,9 @@ std::filesystem::path BoardHex(const std::string& target) {
 }  // namespace
 
 Simulator::Line BoardLine(const std::string& target_name, std::string& error) {
-  const std::optional<BoardTarget> target = FindBoardTarget(target_name);
+  const std::optional<protocol::BoardTarget> target = protocol::FindBoardTarget(target_name);
   if (!target) {
-    error = "--board wants " + BoardTargetNames() + ", not " + target_name;
+    error = "--board wants " + protocol::BoardTargetNames() + ", not " + target_name;
     return nullptr;
   }
   std::shared_ptr<SimulatedBoard> board =

@@ -184,7 +184,8 @@ TEST(SimulatorTest, AKeyPressedDuringTheLastSignalWaitsUntilTheLineHasBeenIdleLo
   Drain(simulator, seconds(1));
   simulator.KeyPressed('a', seconds(2));
   // The board starts a new transmission only after the idle threshold.
-  EXPECT_EQ(Drain(simulator, seconds(2))[1], kIdleThresholdCounts / kCountsPerIdleUnit);
+  EXPECT_EQ(Drain(simulator, seconds(2))[1],
+            protocol::kIdleThresholdCounts / protocol::kCountsPerIdleUnit);
 }
 
 TEST(SimulatorTest, QuitsOnQAndAtTheEndOfKeysInKeyMode) {

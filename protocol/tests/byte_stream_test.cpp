@@ -16,7 +16,8 @@ TEST(CountOfTest, InvertsTheScreensTimeFormulaRoundingToNearest) {
       {microseconds(28), 1}, {microseconds(61), 2},    {microseconds(9000), 281},
       {Nanos{562'500}, 18},  {microseconds(-100), -3}, {microseconds(2'088'930), 65279},
   };
-  for (const auto& c : cases) EXPECT_EQ(CountOf(c.time), c.count) << c.time.count() << " ns";
+  for (const auto& c : cases)
+    EXPECT_EQ(protocol::CountOf(c.time), c.count) << c.time.count() << " ns";
 }
 
 TEST(RestartValueTest, LowByteIsTheIdleTimeIn8192MicrosecondUnitsUpTo240) {
@@ -33,12 +34,13 @@ TEST(RestartValueTest, LowByteIsTheIdleTimeIn8192MicrosecondUnitsUpTo240) {
       {std::nullopt, 0xFFF0},
       {Nanos{-5}, 0xFF00},
   };
-  for (const auto& c : cases) EXPECT_EQ(RestartValue(c.idle), c.value);
+  for (const auto& c : cases) EXPECT_EQ(protocol::RestartValue(c.idle), c.value);
 }
 
 TEST(EncodeCountsTest, HighByteFirst) {
   const uint16_t counts[] = {0xFF01, 0x1234, 0x0012};
-  EXPECT_EQ(EncodeCounts(counts), (std::vector<uint8_t>{0xFF, 0x01, 0x12, 0x34, 0x00, 0x12}));
+  EXPECT_EQ(protocol::EncodeCounts(counts),
+            (std::vector<uint8_t>{0xFF, 0x01, 0x12, 0x34, 0x00, 0x12}));
 }
 
 }  // namespace

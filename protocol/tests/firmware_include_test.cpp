@@ -29,14 +29,14 @@ std::map<std::string, int64_t> FirmwareConstants() {
 
 TEST(FirmwareIncludeTest, HoldsTheHeadersValues) {
   const std::map<std::string, int64_t> expected = {
-      {"LINE_BAUD", kLineBaud},
-      {"COUNT_NANOSECONDS", kNanosecondsPerCount},
-      {"COUNT_OFFSET_NANOSECONDS", kTimeOffsetNanoseconds},
-      {"RESTART_HIGH_BYTE", kRestartHighByte},
-      {"LONGEST_DURATION", kLongestDuration},
-      {"IDLE_THRESHOLD_COUNTS", kIdleThresholdCounts},
-      {"IDLE_UNIT_COUNTS", kCountsPerIdleUnit},
-      {"LONGEST_IDLE", kLongestIdle},
+      {"LINE_BAUD", protocol::kLineBaud},
+      {"COUNT_NANOSECONDS", protocol::kNanosecondsPerCount},
+      {"COUNT_OFFSET_NANOSECONDS", protocol::kTimeOffsetNanoseconds},
+      {"RESTART_HIGH_BYTE", protocol::kRestartHighByte},
+      {"LONGEST_DURATION", protocol::kLongestDuration},
+      {"IDLE_THRESHOLD_COUNTS", protocol::kIdleThresholdCounts},
+      {"IDLE_UNIT_COUNTS", protocol::kCountsPerIdleUnit},
+      {"LONGEST_IDLE", protocol::kLongestIdle},
   };
   EXPECT_EQ(FirmwareConstants(), expected);
 }

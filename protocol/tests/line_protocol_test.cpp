@@ -8,10 +8,10 @@ namespace {
 
 TEST(LineProtocol, ByteRateAndTimeOfACountFollowFromTheLine) {
   // A start bit, eight data bits and a stop bit at 38400 baud.
-  EXPECT_EQ(kLineBytesPerSecond, 3840);
-  EXPECT_EQ(kMicrosecondsPerCount * 1000, kNanosecondsPerCount);
-  EXPECT_EQ(kTimeOffsetMicroseconds * 1000, kTimeOffsetNanoseconds);
-  EXPECT_DOUBLE_EQ(1 * kMicrosecondsPerCount + kTimeOffsetMicroseconds, 28.8);
+  EXPECT_EQ(protocol::kLineBytesPerSecond, 3840);
+  EXPECT_EQ(protocol::kMicrosecondsPerCount * 1000, protocol::kNanosecondsPerCount);
+  EXPECT_EQ(protocol::kTimeOffsetMicroseconds * 1000, protocol::kTimeOffsetNanoseconds);
+  EXPECT_DOUBLE_EQ(1 * protocol::kMicrosecondsPerCount + protocol::kTimeOffsetMicroseconds, 28.8);
 }
 
 TEST(LineProtocol, OnlyAHighByteOf255IsARestartValue) {
@@ -20,7 +20,7 @@ TEST(LineProtocol, OnlyAHighByteOf255IsARestartValue) {
     bool restart;
   } cases[] = {{0xFF00, true},  {0xFFF0, true},  {0xFFFF, true},
                {0xFEFF, false}, {0x00FF, false}, {0, false}};
-  for (const auto& c : cases) EXPECT_EQ(IsRestartValue(c.count), c.restart) << c.count;
+  for (const auto& c : cases) EXPECT_EQ(protocol::IsRestartValue(c.count), c.restart) << c.count;
 }
 
 TEST(PortConfigDir, PrefersAnAbsoluteXdgConfigHome) {
@@ -38,7 +38,7 @@ TEST(PortConfigDir, PrefersAnAbsoluteXdgConfigHome) {
       {"conf", "home/u", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PortConfigDir(c.xdg_config_home, c.home), c.dir)
+    EXPECT_EQ(protocol::PortConfigDir(c.xdg_config_home, c.home), c.dir)
         << (c.xdg_config_home ? c.xdg_config_home : "(unset)") << " "
         << (c.home ? c.home : "(unset)");
   }
@@ -53,7 +53,8 @@ TEST(PortLinkPath, NamesThePortByItsNumberOnly) {
       {12, "/c/irdump/COM12"},
       {4294967295u, "/c/irdump/COM4294967295"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PortLinkPath("/c/irdump", c.number), c.link) << c.number;
+  for (const auto& c : cases)
+    EXPECT_EQ(protocol::PortLinkPath("/c/irdump", c.number), c.link) << c.number;
 }
 
 }  // namespace

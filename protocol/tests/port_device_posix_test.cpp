@@ -42,10 +42,10 @@ TEST_F(PortDevicePathTest, OpensTheNamedLinkElseTheNumberedSerialPort) {
       {0, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PortDevicePath(c.number, dir_), c.device) << c.number;
+    EXPECT_EQ(protocol::PortDevicePath(c.number, dir_), c.device) << c.number;
   }
-  EXPECT_EQ(PortDevicePath(3, ""), "/dev/ttyS2");
-  EXPECT_EQ(PortDevicePath(3, dir_ / "missing"), "/dev/ttyS2");
+  EXPECT_EQ(protocol::PortDevicePath(3, ""), "/dev/ttyS2");
+  EXPECT_EQ(protocol::PortDevicePath(3, dir_ / "missing"), "/dev/ttyS2");
 }
 
 }  // namespace

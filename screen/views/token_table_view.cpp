@@ -26,7 +26,7 @@ void ShowTokenRow(TextScreen& screen, int32_t index, uint16_t count) {
   WriteInt32(screen, index, Separator::None);
   WriteText(screen, "     ", Separator::None);
   WriteUInt16(screen, count, Separator::NextZone);
-  const double time = MicrosecondsOfCount(count);
+  const double time = protocol::MicrosecondsOfCount(count);
   // No count gives a time between the two limits, so a row gets one form.
   if (time < kMicrosecondLimit) {
     WriteField(screen, kTimeField, time);

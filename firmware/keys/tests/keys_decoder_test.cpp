@@ -17,7 +17,7 @@ const std::vector<TestRemote>& Remotes() {
 // What a real receiver makes of a remote: the limits the decoder must take.
 Reception Rough(double clock_error) { return {microseconds(100), microseconds(150), clock_error}; }
 
-SessionResult MixedSession(Language language, const BoardTarget& target, size_t learned,
+SessionResult MixedSession(Language language, const protocol::BoardTarget& target, size_t learned,
                            double clock_error, uint32_t seed) {
   std::mt19937 random(seed);
   const std::vector<Press> presses = MixedPresses(Remotes(), learned, random);
@@ -40,8 +40,9 @@ class EveryRemote : public testing::TestWithParam<std::tuple<size_t, Language>> 
 TEST_P(EveryRemote, NamesEveryKeyAndNoForeignOneOnTheAtmega8) {
   const auto [learned, language] = GetParam();
   for (const double clock_error : {-0.02, 0.02}) {
-    EXPECT_EQ(
-        MixedSession(language, kBoardTargets[0], learned, clock_error, 17 + learned).difference, "")
+    EXPECT_EQ(MixedSession(language, protocol::kBoardTargets[0], learned, clock_error, 17 + learned)
+                  .difference,
+              "")
         << "clock off by " << clock_error * 100 << " %";
   }
 }
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(KeysDecoder, EveryRemote,
 
 // On every target the two decoders send the same bytes at nearly the same
 // times, for a remote with repeat frames and one with a toggle bit.
-class EveryTarget : public testing::TestWithParam<BoardTarget> {};
+class EveryTarget : public testing::TestWithParam<protocol::BoardTarget> {};
 
 TEST_P(EveryTarget, BothDecodersGiveTheSameEvents) {
   for (const size_t learned : {size_t{0}, size_t{2}}) {
@@ -76,8 +77,8 @@ TEST_P(EveryTarget, BothDecodersGiveTheSameEvents) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysDecoder, EveryTarget, testing::ValuesIn(kBoardTargets),
-                         [](const testing::TestParamInfo<BoardTarget>& param) {
+INSTANTIATE_TEST_SUITE_P(KeysDecoder, EveryTarget, testing::ValuesIn(protocol::kBoardTargets),
+                         [](const testing::TestParamInfo<protocol::BoardTarget>& param) {
                            return Named(std::string(param.param.name));
                          });
 
@@ -132,10 +133,10 @@ TEST(KeysDecoderLimits, ARemoteAtEveryLimitNamesItsKeysInBothLanguages) {
   // Key 40 and the second press of key 78 send their alternate frames.
   const std::vector<Press> presses{{0, 0}, {0, 40}, {0, 78}, {0, 78}};
   for (const Language language : {Language::kAssembler, Language::kC}) {
-    EXPECT_EQ(
-        RunSession(language, kBoardTargets[1], remote.learned, remotes, 0, presses, Reception{}, 1)
-            .difference,
-        "")
+    EXPECT_EQ(RunSession(language, protocol::kBoardTargets[1], remote.learned, remotes, 0, presses,
+                         Reception{}, 1)
+                  .difference,
+              "")
         << NameOf(language);
   }
 }

@@ -26,7 +26,7 @@ const std::vector<TestRemote>& Remotes() {
 }
 
 const TestRemote& Nec() { return Remotes()[0]; }
-const BoardTarget& Atmega8() { return kBoardTargets[0]; }
+const protocol::BoardTarget& Atmega8() { return protocol::kBoardTargets[0]; }
 
 std::string Output(const std::string& command) {
   std::string output;

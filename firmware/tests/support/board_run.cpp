@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
-std::string MeasureHex(const BoardTarget& target) {
+std::string MeasureHex(const protocol::BoardTarget& target) {
   return std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(target.name) + ".hex";
 }
 
-std::string TargetName(const testing::TestParamInfo<BoardTarget>& param) {
+std::string TargetName(const testing::TestParamInfo<protocol::BoardTarget>& param) {
   std::string name(param.param.name);
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 }
 
-std::unique_ptr<SimulatedBoard> LoadBoard(const BoardTarget& target, const std::string& hex) {
+std::unique_ptr<SimulatedBoard> LoadBoard(const protocol::BoardTarget& target,
+                                          const std::string& hex) {
   std::string error;
   std::unique_ptr<SimulatedBoard> board = SimulatedBoard::Load(target, hex, error);
   EXPECT_TRUE(board) << error;

@@ -14,16 +14,17 @@
 using Nanos = std::chrono::nanoseconds;
 
 // The measuring firmware's HEX file for a target, as the build makes it.
-std::string MeasureHex(const BoardTarget& target);
+std::string MeasureHex(const protocol::BoardTarget& target);
 
 // Test output names a target by its name.
-inline void PrintTo(const BoardTarget& target, std::ostream* out) { *out << target.name; }
+inline void PrintTo(const protocol::BoardTarget& target, std::ostream* out) { *out << target.name; }
 
 // A target's name as a test name: "atmega8_8mhz".
-std::string TargetName(const testing::TestParamInfo<BoardTarget>& param);
+std::string TargetName(const testing::TestParamInfo<protocol::BoardTarget>& param);
 
 // A board running `hex`; fails the test when it cannot be loaded.
-std::unique_ptr<SimulatedBoard> LoadBoard(const BoardTarget& target, const std::string& hex);
+std::unique_ptr<SimulatedBoard> LoadBoard(const protocol::BoardTarget& target,
+                                          const std::string& hex);
 
 uint64_t CyclesOf(const SimulatedBoard& board, Nanos time);
 

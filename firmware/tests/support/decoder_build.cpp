@@ -10,13 +10,13 @@
 
 namespace {
 
-std::string ChipOf(const BoardTarget& target) {
+std::string ChipOf(const protocol::BoardTarget& target) {
   return target.mcu == "atmega8" ? "ATMEGA8" : "ATMEGA328P";
 }
 
 }  // namespace
 
-std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nanos>& frame,
+std::vector<uint16_t> Measured(const protocol::BoardTarget& target, const std::vector<Nanos>& frame,
                                Nanos idle) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
   if (!board) return {};
@@ -38,8 +38,8 @@ std::unique_ptr<analysis::ProgramTables> Analysed(const std::vector<uint16_t>& c
   return tables;
 }
 
-std::string AssembleDecoder(const BoardTarget& target, const std::filesystem::path& folder,
-                            bool debug) {
+std::string AssembleDecoder(const protocol::BoardTarget& target,
+                            const std::filesystem::path& folder, bool debug) {
   const std::filesystem::path hex = folder / "decoder.hex";
   const std::filesystem::path log = folder / "avra.log";
   std::ostringstream command;

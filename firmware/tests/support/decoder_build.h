@@ -11,7 +11,7 @@
 #include "support/board_run.h"
 
 // What the measuring firmware sends for `frame` played after `idle`.
-std::vector<uint16_t> Measured(const BoardTarget& target, const std::vector<Nanos>& frame,
+std::vector<uint16_t> Measured(const protocol::BoardTarget& target, const std::vector<Nanos>& frame,
                                Nanos idle);
 
 // What irdump makes of one capture (tolerance 6): its tables after the analysis.
@@ -21,5 +21,5 @@ std::unique_ptr<analysis::ProgramTables> Analysed(const std::vector<uint16_t>& c
 // Assembles the decoder against the IR_Dump.asm in `folder` into
 // decoder.hex, with its label map decoder.map; the HEX file's path, or ""
 // after avra's complaint is recorded as a failure.
-std::string AssembleDecoder(const BoardTarget& target, const std::filesystem::path& folder,
-                            bool debug);
+std::string AssembleDecoder(const protocol::BoardTarget& target,
+                            const std::filesystem::path& folder, bool debug);

@@ -29,7 +29,7 @@ inline ReadResult CheckAnyReplay(const std::string& text, CaptureFormat format,
   Check(result.error.empty() || result.error.rfind("cap.txt", 0) == 0);
   for (const char c : result.error) Check(c >= 0x20 && c < 0x7F);
   for (const Signal& s : result.signals) {
-    Check(s.counts.size() >= 2 && IsRestartValue(s.counts.front()));
+    Check(s.counts.size() >= 2 && protocol::IsRestartValue(s.counts.front()));
     Check(signal.empty() || s.name == signal);
   }
   return result;

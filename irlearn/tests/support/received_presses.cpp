@@ -30,14 +30,15 @@ std::vector<uint16_t> CountsOf(const std::vector<Nanos>& durations, int skew) {
   std::vector<uint16_t> counts;
   for (size_t i = 0; i < durations.size(); ++i) {
     const double micros = static_cast<double>(durations[i].count()) / 1000;
-    const long count = std::lround((micros - kTimeOffsetMicroseconds) / kMicrosecondsPerCount);
+    const long count =
+        std::lround((micros - protocol::kTimeOffsetMicroseconds) / protocol::kMicrosecondsPerCount);
     counts.push_back(static_cast<uint16_t>(count + (i % 2 == 0 ? skew : -skew)));
   }
   return counts;
 }
 
 std::vector<uint16_t> Transmission(const Frame& frame, int repeats, int skew) {
-  std::vector<uint16_t> counts = {0xFF00 | kLongestIdle};
+  std::vector<uint16_t> counts = {0xFF00 | protocol::kLongestIdle};
   const std::vector<uint16_t> first = CountsOf(EncodeFrame(frame), skew);
   counts.insert(counts.end(), first.begin(), first.end());
   const bool nec = frame.protocol == Protocol::kNec || frame.protocol == Protocol::kNecExtended;

@@ -39,7 +39,7 @@ void WriteText(const fs::path& file, const std::string& text) {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string AssemblerCommand(const BoardTarget& target) {
+std::string AssemblerCommand(const protocol::BoardTarget& target) {
   const fs::path sources = KEYS_DECODER_SOURCE_DIR;
   std::ostringstream command;
   command << Quoted(KEYS_AVRA) << " -I " << Quoted(sources) << " -I "
@@ -51,7 +51,7 @@ std::string AssemblerCommand(const BoardTarget& target) {
   return command.str();
 }
 
-std::string CCommand(const BoardTarget& target) {
+std::string CCommand(const protocol::BoardTarget& target) {
   const fs::path sources = KEYS_DECODER_SOURCE_DIR;
   std::ostringstream command;
   command << Quoted(KEYS_AVR_GCC)
@@ -65,7 +65,7 @@ std::string CCommand(const BoardTarget& target) {
 
 }  // namespace
 
-std::string BuildDemo(Language language, const BoardTarget& target,
+std::string BuildDemo(Language language, const protocol::BoardTarget& target,
                       const keys::LearnedRemote& remote, const fs::path& folder) {
   WriteText(folder / keys::kIncludeFileName, keys::KeysIncludeText(remote, "keys decoder test"));
   WriteText(folder / keys::kHeaderFileName, keys::KeysHeaderText(remote, "keys decoder test"));

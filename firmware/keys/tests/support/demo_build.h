@@ -30,7 +30,7 @@ class ScratchFolder {
 // the demo firmware of `language` for `target` there as a user would, from
 // the installed sources. Returns the HEX file, or "" after recording the
 // tools' complaint as a test failure.
-std::string BuildDemo(Language language, const BoardTarget& target,
+std::string BuildDemo(Language language, const protocol::BoardTarget& target,
                       const keys::LearnedRemote& remote, const std::filesystem::path& folder);
 
 // Runs a shell command; its status, with its output in `output`.

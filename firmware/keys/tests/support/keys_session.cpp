@@ -3,7 +3,7 @@
 #include <memory>
 #include <random>
 
-SessionResult RunSession(Language language, const BoardTarget& target,
+SessionResult RunSession(Language language, const protocol::BoardTarget& target,
                          const keys::LearnedRemote& remote, std::span<const TestRemote> remotes,
                          size_t learned, std::span<const Press> presses, const Reception& reception,
                          uint32_t seed, const BoardHook& before_play) {

@@ -24,7 +24,7 @@ using BoardHook = std::function<void(SimulatedBoard&, const std::filesystem::pat
 // Builds the demo of `remote`, learned from remote `learned` of the list, in
 // `language` for `target`, and plays the presses through `reception`,
 // drawing the jitter from `seed`.
-SessionResult RunSession(Language language, const BoardTarget& target,
+SessionResult RunSession(Language language, const protocol::BoardTarget& target,
                          const keys::LearnedRemote& remote, std::span<const TestRemote> remotes,
                          size_t learned, std::span<const Press> presses, const Reception& reception,
                          uint32_t seed, const BoardHook& before_play = {});

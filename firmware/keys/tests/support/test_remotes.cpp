@@ -108,10 +108,11 @@ irlearn::Press PressOf(const TestRemote& remote, const std::vector<Nanos>& frame
     const std::vector<Nanos> durations = receiver ? receiver(sent_frame) : sent_frame;
     Nanos length{};
     for (const Nanos duration : durations) {
-      counts.push_back(static_cast<uint16_t>(CountOf(duration)));
+      counts.push_back(static_cast<uint16_t>(protocol::CountOf(duration)));
       length += duration;
     }
-    if (sent + 1 < frames) counts.push_back(static_cast<uint16_t>(CountOf(remote.period - length)));
+    if (sent + 1 < frames)
+      counts.push_back(static_cast<uint16_t>(protocol::CountOf(remote.period - length)));
   }
   return irlearn::SplitPress(counts);
 }
