@@ -24,6 +24,8 @@ if(UNIX)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README's pictures, where the README's links find them.
+# The README's pictures and the key files' format, where the README's links
+# find them.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/irdump-window.png ${PROJECT_SOURCE_DIR}/docs/irinfo-plot.svg
+              ${PROJECT_SOURCE_DIR}/docs/ir_keys_format.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
