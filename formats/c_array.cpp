@@ -201,10 +201,10 @@ bool LooksLikeCArray(std::string_view text) {
          equals != std::string_view::npos && text.find('{', equals) != std::string_view::npos;
 }
 
-std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure,
-                                     std::vector<std::string>& notes) {
+void ReadCArrays(std::string_view text, Failure& failure, std::vector<std::string>& notes,
+                 const TakeSignal& take) {
   Tokens tokens(text);
-  std::vector<TimedSignal> signals;
+  size_t arrays = 0;
   for (Token t = tokens.Next(); !t.text.empty(); t = tokens.Next()) {
     if (!IsName(t.text)) continue;
     const Tokens::Place after_name = tokens.Here();
@@ -214,11 +214,11 @@ std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure,
       continue;
     }
     TimedSignal signal{std::string(t.text), t.line, {}, std::nullopt};
-    if (!ReadList(tokens, signal, failure) || !SizeHolds(*size, signal, failure, notes)) return {};
-    signals.push_back(std::move(signal));
+    if (!ReadList(tokens, signal, failure) || !SizeHolds(*size, signal, failure, notes)) return;
+    take(std::move(signal));
+    ++arrays;
   }
-  if (signals.empty()) NoArray(text, failure);
-  return signals;
+  if (arrays == 0) NoArray(text, failure);
 }
 
 std::unique_ptr<FormatWriter> NewCArrayWriter() { return std::make_unique<CArrayWriter>(); }

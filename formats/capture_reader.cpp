@@ -11,11 +11,16 @@ CaptureFormat Detect(std::string_view text) {
   if (LooksLikeCArray(text)) return CaptureFormat::kCArray;
   if (LooksLikePronto(text)) return CaptureFormat::kPronto;
   bool signs = false;
-  LineReader lines(text, false);
-  while (const Line* line = lines.Next()) {
-    if (IsPulseWord(line->words.front())) return CaptureFormat::kPulse;
-    for (const std::string_view word : line->words) signs |= word[0] == '+' || word[0] == '-';
-  }
+  bool pulses = false;
+  int last_line = 0;
+  ForEachWord(text, false, [&](std::string_view word, int line) {
+    // Each line's first word tells mode2's lines.
+    if (line != last_line && IsPulseWord(word)) pulses = true;
+    last_line = line;
+    signs |= word[0] == '+' || word[0] == '-';
+    return !pulses;
+  });
+  if (pulses) return CaptureFormat::kPulse;
   return signs ? CaptureFormat::kSigned : CaptureFormat::kCounts;
 }
 
@@ -30,29 +35,8 @@ std::vector<uint16_t> ReadStream(std::string_view text, CaptureFormat format, Fa
   }
 }
 
-std::vector<TimedSignal> ReadNamed(std::string_view text, CaptureFormat format, Failure& failure,
-                                   std::vector<LeftOut>& left_out,
-                                   std::vector<std::string>& notes) {
-  switch (format) {
-    case CaptureFormat::kFlipper:
-      return ReadFlipper(text, failure, left_out);
-    case CaptureFormat::kPronto:
-      return ReadPronto(text, failure);
-    case CaptureFormat::kCArray:
-      return ReadCArrays(text, failure, notes);
-    default:
-      return ReadLirc(text, failure);
-  }
-}
-
-std::string NamesOf(const std::vector<TimedSignal>& signals) {
-  std::string names;
-  for (const TimedSignal& s : signals) names += (names.empty() ? "" : ", ") + Quoted(s.name);
-  return names;
-}
-
-// Why no signal is named `wanted`.
-std::string NoSignalNamed(std::string_view wanted, const std::vector<TimedSignal>& signals,
+// Why no signal is named `wanted`; `names` are those the file holds.
+std::string NoSignalNamed(std::string_view wanted, const std::string& names,
                           const std::vector<LeftOut>& left_out) {
   for (const LeftOut& signal : left_out) {
     if (signal.name == wanted) {
@@ -60,26 +44,63 @@ std::string NoSignalNamed(std::string_view wanted, const std::vector<TimedSignal
              Quoted(signal.protocol) + ", whose timings cannot be made";
     }
   }
-  return "holds no signal named " + Quoted(wanted) +
-         (signals.empty() ? "" : "; it holds " + NamesOf(signals));
+  return "holds no signal named " + Quoted(wanted) + (names.empty() ? "" : "; it holds " + names);
 }
 
-// The signals to send: the one named `wanted`, or all in turn.
-std::vector<Signal> Choose(const std::vector<TimedSignal>& signals, std::string_view wanted,
-                           const std::vector<LeftOut>& left_out, Failure& failure) {
-  std::vector<Signal> chosen;
-  for (const TimedSignal& signal : signals) {
-    if (!wanted.empty() && signal.name != wanted) continue;
-    chosen.push_back({signal.name, CountsOf(signal, failure), signal.carrier_hz});
-    if (failure.Failed()) return {};
-    if (chosen.back().counts.empty()) {
-      failure.At(signal.line, "signal " + Quoted(signal.name) + " holds no durations");
-      return {};
+// Takes the signals to send as the reader hands them over: the one named
+// `wanted`, or all in turn.
+class Chooser {
+ public:
+  Chooser(std::string_view wanted, Failure& failure, const TakeCapturedSignal& keep)
+      : wanted_(wanted), failure_(failure), keep_(keep) {}
+
+  void Take(TimedSignal&& signal) {
+    if (failure_.Failed() || found_) return;
+    if (!wanted_.empty() && signal.name != wanted_) {
+      names_ += (names_.empty() ? "" : ", ") + Quoted(signal.name);
+      return;
     }
-    if (!wanted.empty()) break;
+    std::vector<uint16_t> counts = CountsOf(signal, failure_);
+    if (failure_.Failed()) return;
+    if (counts.empty()) {
+      failure_.At(signal.line, "signal " + Quoted(signal.name) + " holds no durations");
+      return;
+    }
+    keep_({std::move(signal.name), std::move(counts), signal.carrier_hz});
+    ++kept_;
+    found_ = !wanted_.empty();
   }
-  if (chosen.empty() && !wanted.empty()) failure.Whole(NoSignalNamed(wanted, signals, left_out));
-  return chosen;
+
+  // After the last signal.
+  void Finish(const std::vector<LeftOut>& left_out) {
+    if (kept_ == 0 && !wanted_.empty()) failure_.Whole(NoSignalNamed(wanted_, names_, left_out));
+  }
+
+  size_t Kept() const { return kept_; }
+
+ private:
+  std::string_view wanted_;
+  Failure& failure_;
+  const TakeCapturedSignal& keep_;
+  std::string names_;  // of the signals passed over
+  size_t kept_ = 0;
+  bool found_ = false;
+};
+
+void ReadNamed(std::string_view text, CaptureFormat format, Failure& failure,
+               std::vector<LeftOut>& left_out, std::vector<std::string>& notes, Chooser& chooser) {
+  const TakeSignal take = [&](TimedSignal&& signal) { chooser.Take(std::move(signal)); };
+  switch (format) {
+    case CaptureFormat::kFlipper:
+      return ReadFlipper(text, failure, left_out, take);
+    case CaptureFormat::kPronto:
+      for (TimedSignal& signal : ReadPronto(text, failure)) take(std::move(signal));
+      return;
+    case CaptureFormat::kCArray:
+      return ReadCArrays(text, failure, notes, take);
+    default:
+      return ReadLirc(text, failure, take);
+  }
 }
 
 bool HasNames(CaptureFormat format) {
@@ -94,34 +115,46 @@ bool IsStream(CaptureFormat format) {
 
 }  // namespace
 
-ReadResult ReadCapture(std::string_view text, std::string_view file_name, CaptureFormat format,
-                       std::string_view signal) {
+ReadResult ReadCaptureInTurn(std::string_view text, std::string_view file_name,
+                             CaptureFormat format, std::string_view signal,
+                             const TakeCapturedSignal& take) {
   Failure failure(file_name);
   ReadResult result;
   if (format == CaptureFormat::kAuto) format = Detect(text);
   result.format = format;
+  size_t taken = 0;
   if (!signal.empty() && !HasNames(format)) {
     failure.Whole(
         "--signal picks a signal of a Flipper, LIRC or C array file; this one has no "
         "names");
   } else if (IsStream(format)) {
     std::vector<uint16_t> counts = ReadStream(text, format, failure);
-    if (!counts.empty()) result.signals.push_back({"", std::move(counts), std::nullopt});
+    if (!counts.empty() && !failure.Failed()) {
+      take({"", std::move(counts), std::nullopt});
+      ++taken;
+    }
   } else {
     std::vector<LeftOut> left_out;
-    const std::vector<TimedSignal> signals =
-        ReadNamed(text, format, failure, left_out, result.notes);
+    Chooser chooser(signal, failure, take);
+    ReadNamed(text, format, failure, left_out, result.notes, chooser);
     for (const LeftOut& s : left_out) {
       result.notes.push_back("left out " + Quoted(s.name) + ": irsim cannot encode protocol " +
                              Quoted(s.protocol));
     }
-    if (!failure.Failed()) result.signals = Choose(signals, signal, left_out, failure);
+    if (!failure.Failed()) chooser.Finish(left_out);
+    taken = chooser.Kept();
   }
-  if (!failure.Failed() && result.signals.empty()) failure.Whole("holds no durations");
-  if (failure.Failed()) {
-    result.signals.clear();
-    result.error = failure.Error();
-  }
+  if (!failure.Failed() && taken == 0) failure.Whole("holds no durations");
+  result.error = failure.Error();
+  return result;
+}
+
+ReadResult ReadCapture(std::string_view text, std::string_view file_name, CaptureFormat format,
+                       std::string_view signal) {
+  std::vector<Signal> signals;
+  ReadResult result = ReadCaptureInTurn(text, file_name, format, signal,
+                                        [&](Signal&& s) { signals.push_back(std::move(s)); });
+  if (result.error.empty()) result.signals = std::move(signals);
   return result;
 }
 

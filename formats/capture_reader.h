@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,16 @@ struct ReadResult {
   std::vector<std::string> notes;
   std::string error;  // "file:line: what is wrong"; empty when none
 };
+
+using TakeCapturedSignal = std::function<void(Signal&&)>;
+
+// Reads a capture as ReadCapture does, but hands each signal to `take` as
+// soon as it is read, so that a large file of many signals needs no second
+// copy of them all; the result holds no signals. After an error, drop what
+// `take` got.
+ReadResult ReadCaptureInTurn(std::string_view text, std::string_view file_name,
+                             CaptureFormat format, std::string_view signal,
+                             const TakeCapturedSignal& take);
 
 // Reads a capture; `signal`, when not empty, picks the signal of that name
 // from a Flipper, LIRC or C array file. Any error leaves `signals` empty, so

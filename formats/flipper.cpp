@@ -156,15 +156,15 @@ std::optional<std::vector<TimedDuration>> Encoded(const FlipperSignal& signal, F
   return durations;
 }
 
-void Finish(FlipperSignal& signal, std::vector<TimedSignal>& signals, Failure& failure,
+void Finish(FlipperSignal& signal, const TakeSignal& take, Failure& failure,
             std::vector<LeftOut>& left_out) {
   if (signal.name.empty()) return;
   if (signal.type == "raw") {
-    signals.push_back({signal.name, signal.line, std::move(signal.data), signal.carrier_hz});
+    take({signal.name, signal.line, std::move(signal.data), signal.carrier_hz});
   } else if (signal.type == "parsed") {
     std::optional<std::vector<TimedDuration>> durations = Encoded(signal, failure);
     if (durations) {
-      signals.push_back({signal.name, signal.line, std::move(*durations), std::nullopt});
+      take({signal.name, signal.line, std::move(*durations), std::nullopt});
     } else {
       left_out.push_back({signal.name, signal.protocol});
     }
@@ -178,27 +178,26 @@ void Finish(FlipperSignal& signal, std::vector<TimedSignal>& signals, Failure& f
 }  // namespace
 
 bool LooksLikeFlipper(std::string_view text) {
-  LineReader lines(text, false);
+  LineReader lines(text, false, 5);
   const Line* first = lines.Next();
   return first != nullptr && IsHeader(*first);
 }
 
-std::vector<TimedSignal> ReadFlipper(std::string_view text, Failure& failure,
-                                     std::vector<LeftOut>& left_out) {
-  std::vector<TimedSignal> signals;
+void ReadFlipper(std::string_view text, Failure& failure, std::vector<LeftOut>& left_out,
+                 const TakeSignal& take) {
   LineReader lines(text, false);
   const Line* header = lines.Next();
   if (header == nullptr || !IsHeader(*header)) {
     failure.At(header ? header->number : 1,
                "a Flipper Zero file starts with 'Filetype: IR signals file'");
-    return signals;
+    return;
   }
   FlipperSignal signal;
   while (const Line* next = lines.Next()) {
     const Line& line = *next;
     const std::string_view key = line.words[0];
     if (key == "name:") {
-      Finish(signal, signals, failure, left_out);
+      Finish(signal, take, failure, left_out);
       signal.name = Rest(line);
       signal.line = line.number;
     } else if (key == "Version:" && signal.name.empty()) {
@@ -221,10 +220,9 @@ std::vector<TimedSignal> ReadFlipper(std::string_view text, Failure& failure,
     } else if (key != "duty_cycle:") {
       failure.At(line.number, Quoted(key) + " is not a key of a Flipper Zero infrared signal");
     }
-    if (failure.Failed()) return signals;
+    if (failure.Failed()) return;
   }
-  Finish(signal, signals, failure, left_out);
-  return signals;
+  Finish(signal, take, failure, left_out);
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 
 // The reader and the writer of each format, one file each. Readers of the
-// formats that hold named signals read the whole file (Pronto's one code is
-// named ""); an error goes to `failure`. Writers get one transmission after
+// formats that hold named signals read the whole file, handing each signal
+// to `take` as it is read (Pronto's one code, named "", is returned); an
+// error goes to `failure`. Writers get one transmission after
 // the other from CaptureWriter.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,8 +41,9 @@ struct LeftOut {
 // Flipper Zero: "name:" starts a signal; "type: raw" gives its "data:" in
 // microseconds, "type: parsed" its protocol, address and command. Parsed
 // signals of a coding that cannot be encoded are left out.
-std::vector<TimedSignal> ReadFlipper(std::string_view text, Failure& failure,
-                                     std::vector<LeftOut>& left_out);
+using TakeSignal = std::function<void(TimedSignal&&)>;
+void ReadFlipper(std::string_view text, Failure& failure, std::vector<LeftOut>& left_out,
+                 const TakeSignal& take);
 
 // Pronto hex, learned form: 0000, the carrier's frequency word, the number
 // of burst pairs of the once part and of the repeat part, then the pairs in
@@ -50,12 +53,12 @@ std::vector<TimedSignal> ReadPronto(std::string_view text, Failure& failure);
 // C arrays "type name[n] = { ... };" of microseconds, marks first; C
 // comments anywhere. An array declared larger than its values is read with a
 // note.
-std::vector<TimedSignal> ReadCArrays(std::string_view text, Failure& failure,
-                                     std::vector<std::string>& notes);
+void ReadCArrays(std::string_view text, Failure& failure, std::vector<std::string>& notes,
+                 const TakeSignal& take);
 
 // LIRC: the codes of every "begin raw_codes" section, each "name" followed
 // by microseconds, pulses first; the remote's frequency is their carrier.
-std::vector<TimedSignal> ReadLirc(std::string_view text, Failure& failure);
+void ReadLirc(std::string_view text, Failure& failure, const TakeSignal& take);
 // A LIRC remote named `remote` with every transmission as a raw code, its
 // gap the longest pause between two of them (100 ms when there is none).
 std::string WriteLirc(std::span<const Transmission> transmissions, uint32_t carrier_hz,

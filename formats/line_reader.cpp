@@ -11,26 +11,53 @@ bool IsSeparator(char c, bool commas) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || (commas && c == ',');
 }
 
+// The next word of the line from text[i] on, i then past it; empty at the end.
+std::string_view NextWord(std::string_view text, size_t& i, bool commas) {
+  while (i < text.size() && IsSeparator(text[i], commas)) ++i;
+  const size_t start = i;
+  while (i < text.size() && !IsSeparator(text[i], commas)) ++i;
+  return text.substr(start, i - start);
+}
+
+// The next line of the text, its comment left out.
+std::string_view NextLine(std::string_view& text) {
+  const size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  return line.substr(0, line.find('#'));
+}
+
 }  // namespace
 
 const Line* LineReader::Next() {
   while (!rest_.empty()) {
-    const size_t end = rest_.find('\n');
-    std::string_view text = rest_.substr(0, end);
-    rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
+    const std::string_view text = NextLine(rest_);
     ++line_.number;
-    text = text.substr(0, text.find('#'));
+    line_.text = text;
     line_.words.clear();
     size_t i = 0;
-    while (i < text.size()) {
-      while (i < text.size() && IsSeparator(text[i], commas_)) ++i;
-      const size_t start = i;
-      while (i < text.size() && !IsSeparator(text[i], commas_)) ++i;
-      if (i > start) line_.words.push_back(text.substr(start, i - start));
+    while (line_.words.size() < most_words_) {
+      const std::string_view word = NextWord(text, i, commas_);
+      if (word.empty()) break;
+      line_.words.push_back(word);
     }
     if (!line_.words.empty()) return &line_;
   }
   return nullptr;
+}
+
+void ForEachWord(std::string_view text, bool commas,
+                 const std::function<bool(std::string_view word, int line)>& word) {
+  int number = 0;
+  while (!text.empty()) {
+    const std::string_view line = NextLine(text);
+    ++number;
+    size_t i = 0;
+    for (std::string_view w = NextWord(line, i, commas); !w.empty();
+         w = NextWord(line, i, commas)) {
+      if (!word(w, number)) return;
+    }
+  }
 }
 
 std::optional<uint64_t> Unsigned(std::string_view word) {

@@ -4,6 +4,7 @@
 // the error that names the file and the line.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,14 +15,18 @@ namespace formats {
 struct Line {
   int number;
   std::vector<std::string_view> words;
+  std::string_view text;  // the whole line, its comment left out
 };
 
 // The words of every line that has any, one line at a time, split at blanks
 // (and at commas when `commas`), comments (from # on) left out. Only the
 // line at hand is held, so that a large file takes no memory beyond its text.
+// A line of a million words would take 16 bytes a word: where only the
+// first words count, `most_words` keeps no more of them.
 class LineReader {
  public:
-  LineReader(std::string_view text, bool commas) : rest_(text), commas_(commas) {}
+  LineReader(std::string_view text, bool commas, size_t most_words = SIZE_MAX)
+      : rest_(text), commas_(commas), most_words_(most_words) {}
 
   // The next line with words, or null after the last; it stays valid until
   // the next call.
@@ -30,8 +35,15 @@ class LineReader {
  private:
   std::string_view rest_;
   bool commas_;
-  Line line_{0, {}};
+  size_t most_words_;
+  Line line_{0, {}, {}};
 };
+
+// Calls `word` with each word of the text and its line number, split as
+// LineReader splits them, one at a time: for formats whose lines may be of
+// any length. Stops when `word` returns false.
+void ForEachWord(std::string_view text, bool commas,
+                 const std::function<bool(std::string_view word, int line)>& word);
 
 std::optional<uint64_t> Unsigned(std::string_view word);
 

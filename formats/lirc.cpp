@@ -46,15 +46,17 @@ std::string RawCode(const Transmission& transmission, size_t number) {
 }  // namespace
 
 bool LooksLikeLirc(std::string_view text) {
-  LineReader lines(text, false);
+  LineReader lines(text, false, 2);
   while (const Line* line = lines.Next()) {
     if (Is(*line, "begin", "remote")) return true;
   }
   return false;
 }
 
-std::vector<TimedSignal> ReadLirc(std::string_view text, Failure& failure) {
-  std::vector<TimedSignal> signals;
+void ReadLirc(std::string_view text, Failure& failure, const TakeSignal& take) {
+  // A code's timings may go on over lines; it is handed over at the next
+  // name or at the end.
+  std::optional<TimedSignal> code;
   bool raw = false;
   bool any_raw_section = false;
   std::optional<uint32_t> carrier;
@@ -72,20 +74,21 @@ std::vector<TimedSignal> ReadLirc(std::string_view text, Failure& failure) {
     } else if (line->words[0] == "name") {
       if (line->words.size() != 2) {
         failure.At(line->number, "a code's name is one word");
-        return {};
+        return;
       }
-      signals.push_back({std::string(line->words[1]), line->number, {}, carrier});
-    } else if (signals.empty()) {
+      if (code) take(std::move(*code));
+      code = TimedSignal{std::string(line->words[1]), line->number, {}, carrier};
+    } else if (!code) {
       failure.At(line->number, "expected 'name' before the code's timings");
-      return {};
+      return;
     } else {
       for (const std::string_view word : line->words) {
         const std::optional<uint64_t> micros = Unsigned(word);
         if (!micros) {
           failure.At(line->number, Quoted(word) + " is not a number of microseconds");
-          return {};
+          return;
         }
-        signals.back().durations.push_back({FromMicros(*micros), line->number});
+        code->durations.push_back({FromMicros(*micros), line->number});
       }
     }
   }
@@ -94,7 +97,7 @@ std::vector<TimedSignal> ReadLirc(std::string_view text, Failure& failure) {
   } else if (raw) {
     failure.Whole("a raw_codes section is not closed by 'end raw_codes'");
   }
-  return signals;
+  if (code && !failure.Failed()) take(std::move(*code));
 }
 
 std::string WriteLirc(std::span<const Transmission> transmissions, uint32_t carrier_hz,

@@ -133,13 +133,14 @@ bool LooksLikePronto(std::string_view text) {
              return std::stoul(std::string(word), nullptr, 16) == form.first_word;
            });
   };
-  LineReader lines(text, false);
-  const Line* line = lines.Next();
-  if (line == nullptr || !known_first(line->words[0])) return false;
-  for (; line != nullptr; line = lines.Next()) {
-    if (!std::all_of(line->words.begin(), line->words.end(), IsProntoWord)) return false;
-  }
-  return true;
+  bool pronto = true;
+  bool first = true;
+  ForEachWord(text, false, [&](std::string_view word, int) {
+    pronto = first ? known_first(word) : IsProntoWord(word);
+    first = false;
+    return pronto;
+  });
+  return pronto && !first;
 }
 
 std::vector<TimedSignal> ReadPronto(std::string_view text, Failure& failure) {

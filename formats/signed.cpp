@@ -20,6 +20,9 @@
 namespace formats {
 namespace {
 
+// More words than any heading of a listing has.
+constexpr size_t kHeadingWords = 16;
+
 bool IsListingHeading(const Line& line) {
   return line.words.size() >= 3 && line.words[0] == "Raw" && line.words[1] == "result" &&
          line.words[2] == "in";
@@ -58,7 +61,7 @@ void ReadSignedWord(std::string_view word, uint64_t unit, int line, MicrosReader
 
 // Commas part a mark from its space in the listings.
 bool HasListingInMicros(std::string_view text) {
-  LineReader lines(text, true);
+  LineReader lines(text, true, kHeadingWords);
   while (const Line* line = lines.Next()) {
     if (IsListingHeading(*line) && line->words.size() > 3 && line->words[3] == "microseconds") {
       return true;
@@ -82,6 +85,21 @@ class SignedWriter : public FormatWriter {
   }
 };
 
+// "+ 600": a sign alone belongs to the number after it.
+void ReadSignedLine(const Line& line, uint64_t unit, MicrosReader& reader, Failure& failure) {
+  std::string sign;
+  ForEachWord(line.text, true, [&](std::string_view word, int) {
+    if (sign.empty() && (word == "+" || word == "-")) {
+      sign = word;
+      return true;
+    }
+    ReadSignedWord(sign + std::string(word), unit, line.number, reader, failure);
+    sign.clear();
+    return !failure.Failed();
+  });
+  if (!sign.empty() && !failure.Failed()) ReadSignedWord(sign, unit, line.number, reader, failure);
+}
+
 }  // namespace
 
 std::vector<uint16_t> ReadSigned(std::string_view text, Failure& failure) {
@@ -89,7 +107,9 @@ std::vector<uint16_t> ReadSigned(std::string_view text, Failure& failure) {
   MicrosReader reader(failure);
   uint64_t unit = 1;
   bool skipping = false;
-  LineReader lines(text, true);
+  // The first words tell a listing's heading and frame lines; the numbers
+  // are read from the line's text, however many they are.
+  LineReader lines(text, true, kHeadingWords);
   while (const Line* next = lines.Next()) {
     const Line& line = *next;
     if (IsListingHeading(line)) {
@@ -104,13 +124,8 @@ std::vector<uint16_t> ReadSigned(std::string_view text, Failure& failure) {
       continue;
     }
     if (skipping || IsListingFrame(line)) continue;
-    for (size_t i = 0; i < line.words.size(); ++i) {
-      std::string word(line.words[i]);
-      // "+ 600": a sign alone belongs to the number after it.
-      if ((word == "+" || word == "-") && i + 1 < line.words.size()) word += line.words[++i];
-      ReadSignedWord(word, unit, line.number, reader, failure);
-      if (failure.Failed()) return {};
-    }
+    ReadSignedLine(line, unit, reader, failure);
+    if (failure.Failed()) return {};
   }
   return reader.Counts();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,13 +10,12 @@
 #include "analysis/program_tables.h"
 #include "formats/capture_format.h"
 
-// One signal of a capture as irinfo looks at it: the counts as received,
-// restart values included, and the counts that irdump stores of them, from
-// which its token table is made.
+// One signal of a capture: its name and where its counts lie among the
+// capture's.
 struct CaptureSignal {
   std::string name;  // empty when the file names none
-  std::vector<uint16_t> received;
-  std::vector<uint16_t> stored;
+  size_t begin = 0;
+  size_t size = 0;
 };
 
 // A capture: one signal, or the named signals of a Flipper, LIRC or C array
@@ -25,8 +25,21 @@ struct Capture {
   std::string source;  // "irdump", "irdump-fixtol", or the capture format read
   int32_t tolerance = analysis::kFixedTolerance;
   std::optional<uint32_t> carrier_hz;  // the first signal's, where the file gives one
+  // The counts of all signals, one after the other: as received, restart
+  // values included, and as irdump stores them, from which its token table
+  // is made. Together, as a file may hold many short signals.
+  std::vector<uint16_t> received;
+  std::vector<uint16_t> stored;
   std::vector<CaptureSignal> signals;
-  std::string error;               // empty when read
+  std::string error;  // empty when read
+
+  // Adds a signal after the others; both are as long.
+  void AddSignal(std::string name, std::span<const uint16_t> received_counts,
+                 std::span<const uint16_t> stored_counts);
+  void AddSignal(std::string name, std::vector<uint16_t>&& received_counts,
+                 std::vector<uint16_t>&& stored_counts);
+  std::span<const uint16_t> ReceivedOf(const CaptureSignal& signal) const;
+  std::span<const uint16_t> StoredOf(const CaptureSignal& signal) const;
   std::vector<std::string> notes;  // what the reader left out, and why
 };
 

@@ -24,7 +24,7 @@ size_t GapSplitEnd(std::span<const double> micros, size_t first) {
   return end;
 }
 
-std::vector<double> RunMicros(const std::vector<uint16_t>& received, size_t begin, size_t end) {
+std::vector<double> RunMicros(std::span<const uint16_t> received, size_t begin, size_t end) {
   std::vector<double> micros;
   micros.reserve(end - begin);
   for (size_t i = begin; i < end; ++i) micros.push_back(TimeOf(received[i]));
@@ -43,7 +43,7 @@ struct SignalTokens {
   std::vector<uint8_t> indices;
 };
 
-SignalTokens Tokens(const std::vector<uint16_t>& stored, int32_t tolerance) {
+SignalTokens Tokens(std::span<const uint16_t> stored, int32_t tolerance) {
   const auto tables = std::make_unique<analysis::ProgramTables>();
   const size_t n = std::min<size_t>(stored.size(), analysis::kPulseTableSize);
   std::copy_n(stored.begin(), n, tables->PulseTable.begin());
@@ -90,9 +90,9 @@ void MeasureSkew(TransmissionInfo& t) {
 // spaces. The table's tokens get their roles on the way.
 class SignalWalk {
  public:
-  SignalWalk(const CaptureSignal& signal, size_t signal_index, SignalInfo& info,
+  SignalWalk(std::span<const uint16_t> received, size_t signal_index, SignalInfo& info,
              const std::vector<uint8_t>& indices, ReportSink& sink)
-      : received_(signal.received),
+      : received_(received),
         signal_index_(signal_index),
         info_(info),
         indices_(indices),
@@ -155,7 +155,7 @@ class SignalWalk {
                     indices_.begin() + std::min(end, indices_.size()));
   }
 
-  const std::vector<uint16_t>& received_;
+  std::span<const uint16_t> received_;
   size_t signal_index_;
   SignalInfo& info_;
   const std::vector<uint8_t>& indices_;
@@ -180,16 +180,16 @@ class Collector : public ReportSink {
 void WalkCapture(const Capture& capture, ReportSink& sink) {
   std::vector<size_t> beyond_table;
   for (const CaptureSignal& signal : capture.signals) {
-    beyond_table.push_back(signal.stored.size() -
-                           std::min<size_t>(signal.stored.size(), analysis::kPulseTableSize));
+    beyond_table.push_back(signal.size - std::min<size_t>(signal.size, analysis::kPulseTableSize));
   }
   sink.Begin(beyond_table);
   size_t next = 0;
   for (size_t s = 0; s < capture.signals.size(); ++s) {
-    SignalTokens tokens = Tokens(capture.signals[s].stored, capture.tolerance);
-    SignalInfo info{capture.signals[s].name, std::move(tokens.tokens), beyond_table[s]};
+    const CaptureSignal& signal = capture.signals[s];
+    SignalTokens tokens = Tokens(capture.StoredOf(signal), capture.tolerance);
+    SignalInfo info{signal.name, std::move(tokens.tokens), beyond_table[s]};
     sink.BeginSignal(info, next);
-    next += SignalWalk(capture.signals[s], s, info, tokens.indices, sink).Walk(next);
+    next += SignalWalk(capture.ReceivedOf(signal), s, info, tokens.indices, sink).Walk(next);
     sink.EndSignal(info, next);
   }
   sink.End(next);

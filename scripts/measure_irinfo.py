@@ -42,6 +42,7 @@ def fill(unit, head="", tail=""):
 SHAPES = {
     "counts, a restart value and one duration a line": lambda: fill(lambda i: "65535 1\n"),
     "counts, one run of short durations": lambda: fill(lambda i: "1 "),
+    "signed microseconds, one long line": lambda: fill(lambda i: "+9 -9 "),
     "pulse lines, one pulse a transmission": lambda: fill(lambda i: "pulse 1\ntimeout 200000\n"),
     "Flipper, one short raw signal each": lambda: fill(
         lambda i: f"name: s{i}\ntype: raw\ndata: 9\n", "Filetype: IR signals file\nVersion: 1\n"),

@@ -23,7 +23,7 @@ Capture Example() {
   }
   Capture capture;
   capture.source = "counts";
-  capture.signals.push_back({"", received, received});
+  capture.AddSignal("", received, received);
   return capture;
 }
 
@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExportTest, FormsAsOtherToolsWriteThem) {
   Capture capture;
-  capture.signals.push_back({"", {0xFFF0, 281, 141, 18}, {0xFFF0, 281, 141, 18}});
+  const std::vector<uint16_t> counts{0xFFF0, 281, 141, 18};
+  capture.AddSignal("", counts, counts);
   EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kSigned).text,
             "-1966080\n+8989 -4509 +573\n");
   EXPECT_EQ(ExportCapture(capture, formats::CaptureFormat::kPulse).text,

@@ -10,7 +10,7 @@ namespace {
 Capture CaptureOf(std::vector<uint16_t> received) {
   Capture capture;
   capture.source = "counts";
-  capture.signals.push_back({"", received, received});
+  capture.AddSignal("", received, received);
   return capture;
 }
 
