@@ -3,10 +3,12 @@
 #include <charconv>
 
 #include "formats/capture_format.h"
+#include "formats/line_reader.h"
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// An argument in a message: quoted, its control bytes escaped.
+using formats::Quoted;
 
 // Applies the option `name` with its value; an error text when it fails.
 std::string Apply(IrinfoOptions& options, std::string_view name, std::string_view value) {

@@ -6,11 +6,13 @@
 #include <functional>
 #include <set>
 
+#include "formats/line_reader.h"
 #include "protocol/board_target.h"
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// An argument in a message: quoted, its control bytes escaped.
+using formats::Quoted;
 
 // A whole number in [min, max]; decimal, or hexadecimal after 0x when `hex`.
 std::optional<int64_t> Integer(std::string_view text, int64_t min, int64_t max, bool hex) {

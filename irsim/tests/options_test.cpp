@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--port=9x"}, "--port wants a whole number from 1 to 2147483647, not '9x'"},
         BadCase{{"--seed", "-1"}, "--seed wants a whole number from 0 to 4294967295, not '-1'"},
         BadCase{{"--coding", "rc6"}, "--coding wants nec, rc5 or sirc, not 'rc6'"},
+        // A control byte in a message would act on the user's terminal.
+        BadCase{{"--coding", "x\x1b[2J"}, "--coding wants nec, rc5 or sirc, not 'x\\x1B[2J'"},
         BadCase{{"--pace", "slow"}, "--pace wants line or fast, not 'slow'"},
         BadCase{{"--address", "0x10000"},
                 "--address wants a number from 0 to 65535 (decimal or 0x hex), not '0x10000'"},
