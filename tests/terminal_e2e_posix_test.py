@@ -147,7 +147,7 @@ class Capture(OnTheTerminal, unittest.TestCase):
             run.start_capture(None)
             run.micro.send_counts([300, 20])
             run.screen.wait_for("..")
-            run.micro.close()  # the adapter is pulled out
+            run.micro.unplug()
             run.screen.type(" ")
             # The durations so far are analysed; the next open finds no device.
             def prompt_below_the_message():

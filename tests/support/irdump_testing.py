@@ -138,8 +138,22 @@ class Microcontroller:
         """Whether process `pid` holds the port open."""
         return opened_by(pid, self.slave_path)
 
+    def unplug(self):
+        """Ends the line as a pulled-out adapter does: its device is gone for
+        good. The link leads nowhere rather than to the closed pty's name,
+        which the next pseudo-terminal opened on this machine (another test's
+        microcontroller) takes over; so the link goes first."""
+        os.remove(self.link)
+        os.symlink(os.path.join(self.config_home, "irdump", "unplugged"), self.link)
+        self.close()
+
     def close(self):
-        for fd in (self.master, self.slave):
+        """Closes both ends, once: by a second call their numbers may belong
+        to other files of this process."""
+        ends, self.master, self.slave = (self.master, self.slave), None, None
+        for fd in ends:
+            if fd is None:
+                continue
             try:
                 os.close(fd)
             except OSError:
