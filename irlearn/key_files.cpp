@@ -10,6 +10,7 @@
 #include "formats/capture_format.h"
 #include "formats/capture_writer.h"
 #include "formats/format_files.h"
+#include "irlearn/interrupts_held.h"
 #include "keys/keys_files.h"
 
 namespace irlearn {
@@ -103,7 +104,9 @@ SaveResult SaveRemote(const std::vector<KeyPresses>& keys, std::optional<int32_t
   SaveResult result;
   result.unfit = keys::RemoteError(remote);
   if (!result.unfit.empty()) return result;
-  for (const FileText& file : RemoteTexts(keys, learned, remote, files)) {
+  const std::vector<FileText> texts = RemoteTexts(keys, learned, remote, files);
+  const InterruptsHeld all_or_none;
+  for (const FileText& file : texts) {
     const std::string failure =
         file.error.empty() ? WriteWhole(std::filesystem::path(files.folder) / file.name, file.text)
                            : "cannot write " + file.name + ": " + file.error;
