@@ -93,8 +93,12 @@ void ReadSignedLine(const Line& line, uint64_t unit, MicrosReader& reader, Failu
       sign = word;
       return true;
     }
-    ReadSignedWord(sign + std::string(word), unit, line.number, reader, failure);
-    sign.clear();
+    if (sign.empty()) {
+      ReadSignedWord(word, unit, line.number, reader, failure);
+    } else {
+      ReadSignedWord(sign + std::string(word), unit, line.number, reader, failure);
+      sign.clear();
+    }
     return !failure.Failed();
   });
   if (!sign.empty() && !failure.Failed()) ReadSignedWord(sign, unit, line.number, reader, failure);
