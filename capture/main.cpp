@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
   std::error_code no_folder;  // the current folder was removed: its file's name alone
   std::string table_file = std::filesystem::absolute(capture::kTableFileName, no_folder).string();
   if (no_folder) table_file = capture::kTableFileName;
+  presenter->SetClosingLine(capture::ClosingLine(title, captures_written, table_file));
   const capture::TableWrittenReport written = [&](const analysis::ProgramTables& captured) {
     ++captures_written;
+    presenter->SetClosingLine(capture::ClosingLine(title, captures_written, table_file));
     status.TableWritten(table_file, capture::CaptureCoding(captured, kVariant.counts));
   };
   const capture::PortOpenedReport opened = [&] { status.PortOpened(port->OpenedPort()); };

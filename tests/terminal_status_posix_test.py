@@ -77,13 +77,16 @@ class TerminalTitle(unittest.TestCase):
             self.wait_for_title(run, lambda t: t.startswith("irdump-fixtol: COM7 (")
                                 and "No such file or directory" in t, "the reason in the title")
 
-    def test_an_ending_signal_gives_the_shells_title_back(self):
+    def test_an_ending_signal_gives_the_shells_title_back_and_the_closing_line(self):
         with self.start("irdump") as run:
             run.start_capture()
             self.wait_for_title(run, lambda t: t.startswith("irdump: COM7"), "the port")
             os.kill(run.screen.program_pid(), signal.SIGINT)
             self.assertEqual(run.screen.exit_code(), 130)
             self.wait_for_title(run, lambda t: t == SHELL_TITLE, "the shell's title back")
+            # The closing line comes even so, below the shell's lines.
+            self.assertIn(f"irdump: no capture written to {run.table_file}",
+                          run.screen.printed_lines())
 
 
 class SmallTerminal(unittest.TestCase):

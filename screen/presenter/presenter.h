@@ -20,6 +20,10 @@ class Presenter {
   // title while the screen is drawn on it, and gives the old title back on
   // every way out; a window keeps the program's name as its title.
   virtual void ShowStatus(const std::string&) {}
+  // The line to leave on standard output should a signal end the program
+  // while the screen is drawn on the terminal (Ctrl+C); the program prints
+  // it itself when it ends on its own.
+  virtual void SetClosingLine(const std::string&) {}
 };
 
 // OpenTextScreen: opens the window titled `title` (the program's file name

@@ -82,6 +82,8 @@ class TerminalPresenter final : public Presenter {
     return isatty(STDERR_FILENO) == 1 && tcgetpgrp(STDERR_FILENO) != -1;
   }
 
+  void SetClosingLine(const std::string& line) override { SetFarewell(line); }
+
   // The render thread writes it with the next frame.
   void ShowStatus(const std::string& status) override {
     {

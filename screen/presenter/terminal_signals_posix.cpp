@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -45,6 +46,14 @@ std::atomic<bool> g_taken{false};
 std::atomic<bool> g_writing{false};
 std::atomic<bool> g_repaint{false};
 
+// The line that an ending signal leaves on standard output, in two buffers:
+// the next line goes into the one a handler is not told of, so that a
+// handler never reads a line half written.
+constexpr size_t kLongestFarewell = 4096;
+std::array<std::array<char, kLongestFarewell>, 2> g_farewell{};
+std::array<size_t, 2> g_farewell_length{};
+std::atomic<int> g_farewell_current{-1};
+
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -69,8 +78,9 @@ void WaitForWriteToEnd() {
 // background, where changing the terminal raises SIGTTOU, which would stop it
 // with the terminal still raw under the shell. With SIGTTOU blocked the
 // change goes through.
-void GiveBack(int when) {
-  if (!g_taken.exchange(false)) return;
+// True when this call gave it back.
+bool GiveBack(int when) {
+  if (!g_taken.exchange(false)) return false;
   sigset_t terminal_output;
   sigset_t before;
   sigemptyset(&terminal_output);
@@ -80,6 +90,14 @@ void GiveBack(int when) {
   WriteAll(g_fd, kLeaveSequence);
   tcsetattr(g_fd, when, &g_saved);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return true;
+}
+
+void WriteFarewell() {
+  const int current = g_farewell_current.load();
+  if (current < 0) return;
+  const auto index = static_cast<size_t>(current);
+  WriteAll(STDOUT_FILENO, std::string_view(g_farewell[index].data(), g_farewell_length[index]));
 }
 
 void RequestRepaint() {
@@ -111,7 +129,7 @@ void Install(int signal_number, void (*handler)(int, siginfo_t*, void*), int fla
 
 extern "C" void OnEndingSignal(int signal_number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
-  GiveBack(TCSANOW);
+  if (GiveBack(TCSANOW)) WriteFarewell();
   signals::PassOn(g_previous[static_cast<size_t>(signal_number)], signal_number, info, context);
   errno = saved_errno;
 }
@@ -214,6 +232,14 @@ void WriteToTerminal(std::string_view bytes) {
   g_writing.store(true);
   if (g_taken.load()) WriteAll(g_fd, bytes);
   g_writing.store(false);
+}
+
+void SetFarewell(std::string_view line) {
+  const int next = g_farewell_current.load() == 0 ? 1 : 0;
+  const size_t length = std::min(line.size(), kLongestFarewell);
+  std::copy_n(line.data(), length, g_farewell[static_cast<size_t>(next)].data());
+  g_farewell_length[static_cast<size_t>(next)] = length;
+  g_farewell_current.store(next);
 }
 
 int RepaintSignal() { return g_repaint_pipe[0]; }

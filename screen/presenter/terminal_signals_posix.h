@@ -46,6 +46,11 @@ void GiveBackTerminal();
 // on the normal screen.
 void WriteToTerminal(std::string_view bytes);
 
+// The line that a signal which ends the program leaves on standard output
+// once the terminal is back; the program's own end prints its line itself.
+// Called from the program's thread, which the handlers run on.
+void SetFarewell(std::string_view line);
+
 // Becomes readable when the whole screen must be painted again: the
 // terminal's size changed, or the program came back from a stop.
 int RepaintSignal();
