@@ -333,6 +333,11 @@ void SimulatedBoard::WriteRegister(uint16_t address, uint8_t value) {
   if (slot.irq) avr_raise_irq(slot.irq + AVR_IOMEM_IRQ_ALL, value);
 }
 
+void SimulatedBoard::WriteProgramWord(uint32_t word, uint16_t value) {
+  avr_->avr->flash[2 * word] = static_cast<uint8_t>(value);
+  avr_->avr->flash[2 * word + 1] = static_cast<uint8_t>(value >> 8);
+}
+
 void SimulatedBoard::MeasureSpan(uint32_t from, uint32_t to) {
   span_ = {from, to};
   span_start_.reset();

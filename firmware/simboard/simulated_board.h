@@ -44,6 +44,8 @@ class SimulatedBoard {
   // behind, or a fault).
   uint8_t ReadRegister(uint16_t address) const;
   void WriteRegister(uint16_t address, uint8_t value);
+  // Changes a word of the program in flash, as a fault would.
+  void WriteProgramWord(uint32_t word, uint16_t value);
   // From now on, the longest run from reaching flash word `from` to reaching
   // word `to` is kept, in cycles.
   void MeasureSpan(uint32_t from, uint32_t to);

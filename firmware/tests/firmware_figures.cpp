@@ -72,27 +72,12 @@ size_t LongestBurst(const protocol::BoardTarget& target, Nanos each, size_t limi
   return good;
 }
 
-// A label's flash word in avra's map file.
-uint32_t LabelWord(const std::string& map_file, const std::string& label) {
-  std::ifstream map(map_file);
-  std::string name;
-  std::string kind;
-  std::string address;
-  while (map >> name >> kind >> address) {
-    std::string rest;
-    std::getline(map, rest);
-    if (name == label) return static_cast<uint32_t>(std::stoul(address, nullptr, 16));
-  }
-  return 0;
-}
-
 // The longest run of an interrupt routine, from its label to the label of
 // its last two instructions, over a NEC frame.
 uint64_t InterruptCycles(const protocol::BoardTarget& target, const std::string& from,
                          const std::string& to) {
   std::unique_ptr<SimulatedBoard> board = LoadBoard(target, MeasureHex(target));
-  const std::string map =
-      std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(target.name) + ".map";
+  const std::string map = MeasureMap(target);
   board->MeasureSpan(LabelWord(map, from), LabelWord(map, to));
   const Played played[] = {{milliseconds(10), NecFrame()}};
   Play(*board, played, milliseconds(100));

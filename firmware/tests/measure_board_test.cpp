@@ -172,6 +172,19 @@ TEST_P(MeasureBoardTest, TheWatchdogRunsAndALongIdleLineIsNoStall) {
   EXPECT_EQ(got[2], RestartAfter(milliseconds(1500)));
 }
 
+TEST_P(MeasureBoardTest, TheWatchdogResetsTheBoardWhenItsMainLoopStalls) {
+  // A fault turns the main loop's first instruction into a jump to itself.
+  // blink_init lights the LED as the board starts again.
+  board_->RunUntil(CyclesOf(*board_, seconds(1)));
+  ASSERT_FALSE(board_->LedOn());
+  const uint16_t jump_to_itself = 0xCFFF;
+  board_->WriteProgramWord(LabelWord(MeasureMap(GetParam()), "send_loop"), jump_to_itself);
+  board_->RunUntil(board_->cycle() + CyclesOf(*board_, milliseconds(450)));
+  EXPECT_FALSE(board_->LedOn()) << "no reset before the watchdog's half second";
+  board_->RunUntil(board_->cycle() + CyclesOf(*board_, milliseconds(100)));
+  EXPECT_TRUE(board_->LedOn()) << "the board started again";
+}
+
 TEST_P(MeasureBoardTest, TheLedFlashesThreeTimesAtTheStart) {
   std::string seen;
   // The middle of each of the pattern's six phases of 98 ms, then after it.

@@ -1,9 +1,27 @@
 #include "support/board_run.h"
 
 #include <algorithm>
+#include <fstream>
 
 std::string MeasureHex(const protocol::BoardTarget& target) {
   return std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(target.name) + ".hex";
+}
+
+std::string MeasureMap(const protocol::BoardTarget& target) {
+  return std::string(IRDUMP_FIRMWARE_DIR) + "/measure-" + std::string(target.name) + ".map";
+}
+
+uint32_t LabelWord(const std::string& map_file, const std::string& label) {
+  std::ifstream map(map_file);
+  std::string name;
+  std::string kind;
+  std::string address;
+  while (map >> name >> kind >> address) {
+    std::string rest;
+    std::getline(map, rest);
+    if (name == label) return static_cast<uint32_t>(std::stoul(address, nullptr, 16));
+  }
+  return 0;
 }
 
 std::string TargetName(const testing::TestParamInfo<protocol::BoardTarget>& param) {

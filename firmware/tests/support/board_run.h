@@ -16,6 +16,10 @@ using Nanos = std::chrono::nanoseconds;
 // The measuring firmware's HEX file for a target, as the build makes it.
 std::string MeasureHex(const protocol::BoardTarget& target);
 
+// avra's map file of that HEX file, and a label's flash word in a map file.
+std::string MeasureMap(const protocol::BoardTarget& target);
+uint32_t LabelWord(const std::string& map_file, const std::string& label);
+
 // Test output names a target by its name.
 inline void PrintTo(const protocol::BoardTarget& target, std::ostream* out) { *out << target.name; }
 
