@@ -567,6 +567,40 @@ TEST_F(TextScreenTest, ListenerAndBeeperRunWithoutTheLock) {
   EXPECT_EQ(Rows()[0], "ab");
 }
 
+// A view prints thousands of runs under one hold of the lock: the writer
+// must leave the screen as the same prints one by one would, tell the
+// presenter once, and sound the beeps after the lock is released.
+TEST_F(TextScreenTest, PrintAllLeavesTheScreenAsPrintsOneByOneWould) {
+  const auto print = [](print::PrintDevice& device, const std::function<void(int32_t)>& colour) {
+    colour(12);
+    WriteText(device, "Token", Separator::NextZone);
+    colour(-1);
+    WriteInt32(device, 42, Separator::LineBreak);
+    colour(3);
+    WriteText(device, std::string(150, 'x') + "\a", Separator::None);
+  };
+  TextScreen one_by_one;
+  print(one_by_one, [&one_by_one](int32_t colour) { one_by_one.SetForeground(colour); });
+  std::vector<Cell> expected;
+  TextScreenInspector::Inspect(one_by_one, [&](const ScreenState& state) {
+    expected.assign(state.Cells().begin(), state.Cells().end());
+  });
+
+  int changes = 0;
+  int beeps = 0;
+  const ScreenListeners listeners(
+      screen_, [&changes] { ++changes; }, [&] { beeps += CursorRow(screen_) + 1; });
+  screen_.PrintAll([&](ScreenWriter& writer) {
+    print(writer, [&writer](int32_t colour) { writer.SetForeground(colour); });
+  });
+  TextScreenInspector::Inspect(screen_, [&](const ScreenState& state) {
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.Cells().begin()));
+    EXPECT_EQ(state.print_column, one_by_one.PrintColumn());
+  });
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(beeps, 3);  // sounded on row 2, where the cursor ended, without the lock
+}
+
 TEST_F(TextScreenTest, PrintColumnIsKeptByTheCallerNotByPrinting) {
   EXPECT_EQ(screen_.LineWidth(), 100);
   screen_.SetPrintColumn(42);
