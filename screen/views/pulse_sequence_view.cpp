@@ -32,14 +32,17 @@ void ShowIndex(ScreenWriter& screen, uint8_t index) {
 }
 
 // Labels the 19 pairs of the line just finished with the position of each
-// pair's first duration.
+// pair's first duration. The items go out as one run: the same cells and
+// print column as a run for each field and each pair of blanks.
 void ShowRuler(ScreenWriter& screen, int32_t& ruler_count) {
   WriteLineBreak(screen);
+  std::string items;
   for (int32_t item = 0; item < kPairsPerLine; ++item) {
-    WriteField(screen, kRulerField, 2.0 * ruler_count);
-    WriteText(screen, "  ", Separator::None);
+    items += FieldText(kRulerField, 2.0 * ruler_count);
+    items += "  ";
     ++ruler_count;
   }
+  WriteText(screen, items, Separator::None);
   WriteLineBreak(screen);
   WriteText(screen, std::string(kDividingLineLength, '_'), Separator::LineBreak);
 }
