@@ -47,7 +47,7 @@ endfunction()
 
 # irdump_script_tests(<files>...): each Python or shell script becomes a test
 # that gets the build folder as its argument. Python tests import what they
-# share from tests/support/irdump_testing.py.
+# share from the package tests/support/irdump_testing/.
 function(irdump_script_tests)
   foreach(script ${ARGN})
     get_filename_component(script_name ${script} NAME)

@@ -194,10 +194,9 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     sys.argv = [sys.argv[0], build]  # the test support reads the build folder from here
-    sys.path[:0] = [str(ROOT / "tests"), str(ROOT / "tests" / "support"), str(ROOT / "tests" / "wine"),
-                    str(ROOT / "scripts")]
-    from irdump_e2e import Run
-    from wine_session import WineProgram, WineSession
+    sys.path[:0] = [str(ROOT / "tests" / "support"), str(ROOT / "scripts")]
+    from irdump_testing.e2e import Run
+    from irdump_testing.wine_session import WineProgram, WineSession
 
     session = WineSession(os.path.join(build, "wine-speed"))
     windows = os.path.join(build, "windows")

@@ -7,8 +7,8 @@ import socket
 import subprocess
 import unittest
 
-from irdump_e2e import OPEN_FAILED, PORT_PROMPT, TOLERANCE_PROMPT, Run, wait_until
-from window_screen import ProgramWindow, Xvfb
+from irdump_testing.e2e import OPEN_FAILED, PORT_PROMPT, TOLERANCE_PROMPT, Run, wait_until
+from irdump_testing.window_screen import ProgramWindow, Xvfb
 
 
 class JournalledProgram(ProgramWindow):

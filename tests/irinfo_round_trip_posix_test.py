@@ -13,10 +13,9 @@ import subprocess
 import sys
 import unittest
 
-from irdump_e2e import BUILD_DIR, CAPTURE_MESSAGE, Run, wait_until
+from irdump_testing.e2e import BUILD_DIR, CAPTURE_MESSAGE, Run, wait_until
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "irsim", "tests"))
-from irsim_driver import Irsim, find_irsim  # noqa: E402
+from irdump_testing.irsim_driver import Irsim, find_irsim
 
 IRSIM_PORT = 8
 # A real receiver's skew on the frames written here as raw timings.

@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from irdump_e2e import CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT, TmuxScreen
+from irdump_testing.e2e import CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT, TmuxScreen
 from irdump_testing import wait_until
 
 # ./run always builds and uses build/, whatever build folder the test is given.

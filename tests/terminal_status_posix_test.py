@@ -7,7 +7,7 @@ import os
 import signal
 import unittest
 
-from irdump_e2e import PORT_PROMPT, Run, TmuxScreen, raw_counts_for_stored
+from irdump_testing.e2e import PORT_PROMPT, Run, TmuxScreen, raw_counts_for_stored
 from irdump_testing import wait_until
 
 SHELL_TITLE = "the shell's title"

@@ -6,10 +6,10 @@ import subprocess
 import time
 import unittest
 
-import terminal_e2e_posix_test as cases
-from irdump_e2e import BUILD_DIR, PORT_PROMPT, TOLERANCE_PROMPT, raw_counts_for_stored
+from irdump_testing import terminal_cases as cases
+from irdump_testing.e2e import BUILD_DIR, PORT_PROMPT, TOLERANCE_PROMPT, raw_counts_for_stored
 from irdump_testing import wait_until
-from window_screen import ProgramWindow, Xvfb, cursor_cells, decode, screenshot
+from irdump_testing.window_screen import ProgramWindow, Xvfb, cursor_cells, decode, screenshot
 
 
 class WindowProgram(ProgramWindow):

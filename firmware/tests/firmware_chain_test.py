@@ -6,13 +6,11 @@ the same frame and on another key's frame."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
 
-from irdump_e2e import (BUILD_DIR, CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT,  # noqa: E402
+from irdump_testing.e2e import (BUILD_DIR, CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT,
                         UNDERSCORES, TmuxScreen, wait_until)
 
 FIRMWARE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")

@@ -4,13 +4,11 @@ import os
 import signal
 import stat
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from irdump_testing import BUILD_DIR, wait_until  # noqa: E402
-from irsim_driver import Irsim, find_irsim  # noqa: E402
+from irdump_testing import BUILD_DIR, wait_until
+from irdump_testing.irsim_driver import Irsim, find_irsim
 
 PROGRAM = None
 

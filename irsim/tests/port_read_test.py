@@ -14,11 +14,9 @@ import time
 import tty
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import irdump_testing  # noqa: E402
-from irdump_testing import wait_until  # noqa: E402
-import irsim_driver  # noqa: E402
-from irsim_driver import Irsim, find_irsim  # noqa: E402
+import irdump_testing
+from irdump_testing import wait_until
+from irdump_testing.irsim_driver import Irsim, find_irsim
 
 PROGRAM = None
 NOBODY = 65534
@@ -152,8 +150,10 @@ def run_as_nobody_if_root(build_dir):
     staging = tempfile.mkdtemp(prefix='irsim-port-read-')
     try:
         os.chmod(staging, 0o755)
-        for module in (__file__, irsim_driver.__file__, irdump_testing.__file__):
-            shutil.copy(module, staging)
+        shutil.copy(__file__, staging)
+        shutil.copytree(os.path.dirname(irdump_testing.__file__),
+                        os.path.join(staging, 'irdump_testing'),
+                        ignore=shutil.ignore_patterns('__pycache__'))
         shutil.copy2(find_irsim(build_dir), staging)
         command = [setpriv, '--reuid=%d' % NOBODY, '--regid=%d' % NOBODY, '--clear-groups',
                    python, os.path.join(staging, os.path.basename(__file__)), staging]

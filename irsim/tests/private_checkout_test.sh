@@ -11,7 +11,7 @@ private="$(mktemp -d)"  # mode 0700
 trap 'rm -rf "$private"' EXIT
 mkdir -p "$private/checkout/irsim/tests" "$private/checkout/tests/support" "$private/build"
 cp "$tests"/*.py "$private/checkout/irsim/tests/"
-cp "$support"/*.py "$private/checkout/tests/support/"
+cp -r "$support/irdump_testing" "$private/checkout/tests/support/"
 cp "$build_dir/irsim" "$private/build/"
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: the test runs as this user, who can enter the private folder"

@@ -6,8 +6,7 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from irsim_driver import find_irsim  # noqa: E402
+from irdump_testing.irsim_driver import find_irsim
 
 PROGRAM = None
 LIMIT = 4 << 20

@@ -7,8 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from under_wine import session, setUpModule, tearDownModule, windows_program  # noqa: F401
-from irdump_e2e import BUILD_DIR, EXAMPLE_FILE  # noqa: E402
+from irdump_testing.under_wine import session, setUpModule, tearDownModule, windows_program  # noqa: F401
+from irdump_testing.e2e import BUILD_DIR, EXAMPLE_FILE
 
 RUNS = ([], ["--json"], ["--export", "flipper"], ["--export", "pronto"])
 # The worked example without its last space, so that every export takes it.

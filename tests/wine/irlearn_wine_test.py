@@ -7,8 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from under_wine import session, setUpModule, tearDownModule, windows_program  # noqa: F401
-from irdump_e2e import BUILD_DIR  # noqa: E402
+from irdump_testing.under_wine import session, setUpModule, tearDownModule, windows_program  # noqa: F401
+from irdump_testing.e2e import BUILD_DIR
 
 REMOTE = ("Filetype: IR signals file\nVersion: 1\n"
           "# \nname: POWER\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\n"

@@ -7,11 +7,11 @@ import os
 import subprocess
 import unittest
 
-from under_wine import (UnderWine, session, setUpModule, tearDownModule,  # noqa: F401
+from irdump_testing.under_wine import (UnderWine, session, setUpModule, tearDownModule,  # noqa: F401
                         windows_path, windows_program)
-from irdump_e2e import (CAPTURE_MESSAGE, EXAMPLE, OPEN_FAILED, PORT_PROMPT,  # noqa: E402
+from irdump_testing.e2e import (CAPTURE_MESSAGE, EXAMPLE, OPEN_FAILED, PORT_PROMPT,
                         TOLERANCE_PROMPT, raw_counts_for_stored, wait_until)
-from wine_session import WineProgram  # noqa: E402
+from irdump_testing.wine_session import WineProgram
 
 REASON = (r"COM3 \(\\\\\.\\COM3\): [^\n]+ \(no such port: [^\n]+\); "
           r"the ports there are: [^\n]*COM7 \([^\n]+\), COM12 \([^\n]+\)")

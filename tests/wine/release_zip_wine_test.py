@@ -8,9 +8,9 @@ import tempfile
 import unittest
 import zipfile
 
-from under_wine import (ROOT, WINDOWS_BUILD, UnderWine, capture_example,  # noqa: F401
+from irdump_testing.under_wine import (ROOT, WINDOWS_BUILD, UnderWine, capture_example,  # noqa: F401
                         setUpModule, tearDownModule)
-from irdump_e2e import EXAMPLE_FILE  # noqa: E402
+from irdump_testing.e2e import EXAMPLE_FILE
 
 PROGRAMS = ("irdump", "irdump-fixtol", "irinfo", "irlearn")
 PICTURES = ("irdump-window.png", "irinfo-plot.svg")  # the README's

@@ -5,10 +5,10 @@ is the surface with each pixel a sharp square of 2 x 2."""
 import subprocess
 import unittest
 
-import under_wine
-from under_wine import UnderWine, session, tearDownModule  # noqa: F401
-from irdump_e2e import PORT_PROMPT, wait_until  # noqa: E402
-from window_screen import decode, screenshot  # noqa: E402
+from irdump_testing import under_wine
+from irdump_testing.under_wine import UnderWine, session, tearDownModule  # noqa: F401
+from irdump_testing.e2e import PORT_PROMPT, wait_until
+from irdump_testing.window_screen import decode, screenshot
 
 WIDTH, HEIGHT = 800, 600
 FACTOR = 2

@@ -6,9 +6,9 @@ import os
 import subprocess
 import unittest
 
-from under_wine import (UnderWine, capture_example, session, setUpModule,  # noqa: F401
+from irdump_testing.under_wine import (UnderWine, capture_example, session, setUpModule,  # noqa: F401
                         tearDownModule, windows_path, windows_program)
-from irdump_e2e import EXAMPLE_FILE, wait_until  # noqa: E402
+from irdump_testing.e2e import EXAMPLE_FILE, wait_until
 
 FOLDERS = ("Łukasz", "Замеры", "測定")
 OLD_CONTENTS = b"; the table of an earlier capture\r\n" * 100

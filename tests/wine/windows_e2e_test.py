@@ -11,14 +11,14 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from under_wine import (UnderWine, capture_example, session, setUpModule,  # noqa: F401
+from irdump_testing.under_wine import (UnderWine, capture_example, session, setUpModule,  # noqa: F401
                         tearDownModule, windows_program)
-import terminal_e2e_posix_test as cases  # noqa: E402
-import window_sdl_test as window_cases  # noqa: E402
-from irdump_e2e import (CAPTURE_MESSAGE, EXAMPLE_FILE, OPEN_FAILED, PORT_PROMPT,  # noqa: E402
+from irdump_testing import terminal_cases as cases
+from irdump_testing import window_cases
+from irdump_testing.e2e import (CAPTURE_MESSAGE, EXAMPLE_FILE, OPEN_FAILED, PORT_PROMPT,
                         SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, Run, TmuxScreen, wait_until)
-from irdump_testing import send_close_request  # noqa: E402
-from window_screen import find_window  # noqa: E402
+from irdump_testing import send_close_request
+from irdump_testing.window_screen import find_window
 
 WINDOW_PROBE = windows_program("window_windows_probe")
 

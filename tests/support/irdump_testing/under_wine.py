@@ -5,11 +5,10 @@ Windows programs in it, in a folder of the run's working folder if asked."""
 import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path[:0] = [os.path.join(ROOT, "tests"), os.path.join(ROOT, "screen", "presenter", "tests")]
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 
-from irdump_e2e import BUILD_DIR, EXAMPLE, Run, raw_counts_for_stored  # noqa: E402
-from wine_session import WineProgram, WineSession  # noqa: E402
+from irdump_testing.e2e import BUILD_DIR, EXAMPLE, Run, raw_counts_for_stored
+from irdump_testing.wine_session import WineProgram, WineSession
 
 WINDOWS_BUILD = os.path.join(BUILD_DIR, "windows")
 _SESSION = None

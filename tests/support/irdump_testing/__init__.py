@@ -2,8 +2,12 @@
 font the programs draw with, the close button of a window on X, and a
 measuring microcontroller played by a pseudo-terminal.
 
-The script tests find this module on PYTHONPATH, which CTest sets; a script
-run by hand puts this folder on sys.path itself.
+The script tests find this package on PYTHONPATH, which CTest sets to
+tests/support; a script run by hand puts that folder on sys.path itself. Its
+modules: e2e (the programs driven on a screen), window_screen (a window read
+from its pixels), terminal_cases and window_cases (test cases that the
+terminal, the window and wine run alike), wine_session and under_wine (the
+Windows programs under wine), irsim_driver (irsim as a subprocess).
 """
 
 import ctypes
@@ -17,7 +21,7 @@ import time
 import tty
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+ROOT = Path(__file__).resolve().parents[3]
 # The build folder, the first argument of every script test: taken off the
 # command line here, once, before unittest reads the rest (a test class to run).
 BUILD_DIR = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()

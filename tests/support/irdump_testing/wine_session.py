@@ -16,7 +16,7 @@ import re
 import shutil
 import subprocess
 
-from window_screen import ProgramWindow, Xvfb, decode, screenshot
+from irdump_testing.window_screen import ProgramWindow, Xvfb, decode, screenshot
 
 PORTS = (7, 12)
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}

@@ -9,7 +9,7 @@ table that the program itself is built with.
 import os
 import subprocess
 
-from irdump_e2e import Screen
+from irdump_testing.e2e import Screen
 from irdump_testing import font_glyphs, wait_until
 
 WIDTH, HEIGHT = 800, 600
