@@ -7,6 +7,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from irdump_testing.e2e import CAPTURE_MESSAGE, PORT_PROMPT, TOLERANCE_PROMPT, TmuxScreen
@@ -29,6 +30,13 @@ class RunScript(unittest.TestCase):
         self.screen.close()
         shutil.rmtree(self.workdir, ignore_errors=True)
 
+    def dots_of_a_whole_frame(self, frame=68, quiet=0.3):
+        seen = self.screen.text().count(".")
+        if seen < frame:
+            return False
+        time.sleep(quiet)
+        return self.screen.text().count(".") == seen
+
     def test_first_capture_from_the_simulated_receiver(self):
         announced = self.screen.wait_for("Press Enter to start it", timeout=240)
         port = re.search(r"on port (\d+)\.", self.screen.text()).group(1)
@@ -43,7 +51,11 @@ class RunScript(unittest.TestCase):
         self.screen.wait_for(TOLERANCE_PROMPT)
         self.screen.answer("6")
         self.screen.wait_for(CAPTURE_MESSAGE)
-        wait_until(lambda: self.screen.text().count(".") >= 60, timeout=15, what="a frame's dots")
+        # irsim sends a frame of 68 durations every 3 seconds; when irdump
+        # opened the port in the middle of one, the rest of that frame comes
+        # first. The space bar waits until a whole frame's dots are there and
+        # no more come, so that the capture cannot end within a frame.
+        wait_until(self.dots_of_a_whole_frame, timeout=15, what="a whole frame's dots")
         self.screen.type(" ")
         self.screen.wait_for("Token Zaehler")
         table_file = os.path.join(self.workdir, "IR_Dump.asm")
