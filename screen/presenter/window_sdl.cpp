@@ -24,6 +24,7 @@
 #include "screen/presenter/presenter_thread.h"
 #include "screen/presenter/window_keys_sdl.h"
 #include "screen/presenter/window_module.h"
+#include "screen/presenter/x_errors_sdl.h"
 #include "screen/screen_copy.h"
 #include "screen/surface.h"
 #include "screen/text_screen.h"
@@ -132,6 +133,8 @@ class SdlWindow final : public Presenter {
     // buffer keeps the window at 15 MB instead of about 100 MB, and takes
     // the changed rows alone to the desktop.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL's own handler, which hands errors on to the one it found.
+    LetLateWakeUpsPass();
     if (!InitVideo()) {
       SDL_Quit();
       return false;
