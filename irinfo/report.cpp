@@ -6,7 +6,6 @@
 
 #include "analysis/analysis.h"
 #include "protocol/line_protocol.h"
-#include "remotes/nominal.h"
 
 namespace {
 
@@ -73,11 +72,9 @@ void GiveRole(SignalInfo& signal, const std::vector<uint8_t>& indices, size_t j,
 void MeasureSkew(TransmissionInfo& t) {
   double sums[2] = {0, 0};
   int counts[2] = {0, 0};
-  for (size_t k = 0; k < t.recognition.roles.size(); ++k) {
-    const std::optional<double> nominal =
-        remotes::NominalMicros(t.recognition.protocol, t.recognition.roles[k]);
-    if (!nominal) return;
-    sums[k % 2] += t.micros[k] - *nominal;
+  const std::vector<double>& nominal = t.recognition.nominal_micros;
+  for (size_t k = 0; k < nominal.size() && k < t.micros.size(); ++k) {
+    sums[k % 2] += t.micros[k] - nominal[k];
     ++counts[k % 2];
   }
   if (counts[0] > 0) t.mark_skew = sums[0] / counts[0];

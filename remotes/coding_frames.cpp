@@ -106,7 +106,7 @@ class Matcher {
         whole_(whole),
         unrolled_(UnrolledOf(row)),
         steps_(unrolled_.steps),
-        chosen_(steps_.size(), 0) {}
+        chosen_(Scratch(steps_.size())) {}
 
   std::optional<FieldValues> Run(size_t* end) {
     if (first_ >= d_.size() || !Search(0, Cursor{})) return std::nullopt;
@@ -235,8 +235,16 @@ class Matcher {
   size_t first_;
   bool whole_;
   const Unrolled& unrolled_;
+  // The symbol chosen at each step; one buffer a thread, as a row is tried at
+  // every frame start of a capture.
+  static std::vector<size_t>& Scratch(size_t steps) {
+    thread_local std::vector<size_t> chosen;
+    chosen.assign(steps, 0);
+    return chosen;
+  }
+
   const std::vector<Step>& steps_;
-  std::vector<size_t> chosen_;
+  std::vector<size_t>& chosen_;
   size_t end_ = 0;
   std::optional<FieldValues> fields_;
   int spent_ = 0;

@@ -73,6 +73,13 @@ Unrolled Unroll(const CodingRow& row) {
   }
   end_run();
   for (const Step& step : u.steps) {
+    size_t most = 1;
+    if (step.symbols) {
+      for (const auto& symbol : *step.symbols) most = std::max(most, symbol.size());
+    }
+    u.longest += most;
+  }
+  for (const Step& step : u.steps) {
     if (!step.symbols || !u.RoleOf(step.symbols, 0, 0).empty()) continue;
     std::vector<std::vector<std::string>> table;
     for (size_t s = 0; s < step.symbols->size(); ++s) {

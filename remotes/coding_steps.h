@@ -19,6 +19,9 @@ struct Step {
 struct Unrolled {
   std::vector<Step> steps;
   std::vector<std::vector<size_t>> runs;  // the layout items of each run
+  // The most durations a frame of the row can have: no more than its
+  // stretches, as neighbours of one level merge.
+  size_t longest = 0;
   // ElementRole of each element of each symbol, for each set of symbols.
   std::vector<std::pair<const Symbols*, std::vector<std::vector<std::string>>>> roles;
 

@@ -1,6 +1,7 @@
 #include "remotes/recognisers.h"
 
 #include "remotes/coding_rows.h"
+#include "remotes/coding_steps.h"
 #include "remotes/readers.h"
 
 namespace remotes {
@@ -22,7 +23,10 @@ std::optional<Recognition> Described(const CodingRow& row, const FieldValues& va
   const std::optional<std::vector<Built>> built = BuildFrame(row, values);
   if (!built || built->size() != durations) return std::nullopt;
   Recognition r{std::string(row.name), FieldsShown(row, values), {}, {}};
-  for (const Built& b : *built) r.roles.push_back(b.role);
+  for (const Built& b : *built) {
+    r.roles.push_back(b.role);
+    r.nominal_micros.push_back(b.micros);
+  }
   return r;
 }
 
@@ -43,6 +47,8 @@ std::optional<FoundFrame> FindFrame(std::span<const double> micros, size_t first
   FieldValues best_values;
   size_t best_end = 0;
   for (const CodingRow& row : CodingRows()) {
+    // A row whose frames are no longer than the one found cannot beat it.
+    if (best && UnrolledOf(row).longest <= best_end - first) continue;
     size_t end = 0;
     std::optional<FieldValues> values = MatchFrame(row, micros, first, false, &end);
     if (!values || end <= best_end) continue;

@@ -25,6 +25,9 @@ struct Recognition {
   // empty when unknown.
   std::vector<std::string> roles;
   std::string reason;  // why nothing fits; empty when recognised
+  // The nominal length in microseconds of each duration, beside its role;
+  // empty where the lengths are the frame's own (the generic decoders).
+  std::vector<double> nominal_micros = {};
 };
 
 // Names the coding of one frame: marks and spaces in microseconds as

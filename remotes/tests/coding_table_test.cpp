@@ -38,10 +38,12 @@ TEST_P(CodingTableTest, NamesTheCodingAndFieldsUnderSkewAndJitter) {
       EXPECT_EQ(r.protocol, InfoOf(c.frame.protocol).name) << r.reason;
       EXPECT_EQ(FieldValuesOf(r), c.fields);
       ASSERT_EQ(r.roles.size(), frame.size());
+      ASSERT_EQ(r.nominal_micros.size(), frame.size());
       for (size_t i = 0; i < frame.size(); ++i) {
         const std::optional<double> nominal = NominalMicros(r.protocol, r.roles[i]);
         ASSERT_TRUE(nominal) << r.roles[i];
         EXPECT_NEAR(*nominal, static_cast<double>(frame[i].count()) / 1000, 0.01) << r.roles[i];
+        EXPECT_NEAR(r.nominal_micros[i], *nominal, 0.01) << r.roles[i];
       }
     }
   }
