@@ -18,6 +18,9 @@ constexpr double kSkewUs = 200.0;
 // A leader is at least this many times the frame's longest bit mark.
 constexpr double kLeaderFactor = 2.0;
 constexpr size_t kFewestBits = 8;
+// No remote's frame has more durations than this (air conditioners send a
+// few hundred); a longer run is no frame, and is not read bit by bit.
+constexpr size_t kMostDurations = 4096;
 
 // The lengths that the values fall into, each given by its shortest and
 // longest value.
@@ -155,6 +158,10 @@ Recognition ReadGeneric(std::span<const double> d) {
     return Unknown(Plural(d.size(), "duration") + ": a frame of " + std::to_string(kFewestBits) +
                    " bits or more has an odd number of at least " +
                    std::to_string(2 * kFewestBits + 1));
+  }
+  if (d.size() > kMostDurations) {
+    return Unknown(Plural(d.size(), "duration") + ": longer than any remote's frame (" +
+                   std::to_string(kMostDurations) + " at most)");
   }
   const Body body = SplitBody(d);
   const auto mark_lengths = Lengths(body.marks);

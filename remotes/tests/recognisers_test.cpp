@@ -193,6 +193,10 @@ TEST(RecogniseTest, UnknownSaysWhy) {
             "the marks have 3 lengths and the spaces 3 lengths: neither pulse distance (one mark "
             "length, two space lengths) nor pulse width (one space length, two mark lengths)");
   EXPECT_TRUE(r.roles.empty());
+  // A run longer than any frame is not read as bits.
+  std::vector<double> run;
+  for (int i = 0; i < 4097; ++i) run.push_back(i % 4 == 3 ? 1600 : 560);
+  EXPECT_EQ(Recognise(run).reason, "4097 durations: longer than any remote's frame (4096 at most)");
 }
 
 }  // namespace
