@@ -9,7 +9,7 @@
 
 namespace serial {
 
-// What follows the port's name in the specification that irdump and
+// What follows the port's name in the port specification that irdump and
 // irlearn open every port with: the line of the measuring board, no
 // handshake, DTR and RTS held off, binary.
 inline constexpr std::string_view kCapturePortSettings = ":38400,N,8,1,CS0,DS0,CD0,RS,BIN,ME";
