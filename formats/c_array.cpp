@@ -162,6 +162,8 @@ class CArrayWriter : public FormatWriter {
     text += '\n';
   }
 
+  size_t FewestBytesPerCount() const override { return 3; }  // "1, "
+
   void Finish(size_t count, std::string& text, WriteResult&) override {
     if (count == 1) text.erase(first_number_, 1);
   }

@@ -28,8 +28,8 @@ std::unique_ptr<FormatWriter> WriterOf(CaptureFormat format, uint32_t carrier_hz
 }
 
 // No reader takes a file larger than this, so neither is one written.
-void RefuseWhenTooLarge(WriteResult& result) {
-  if (result.error.empty() && result.text.size() > kMaxCaptureBytes) {
+void RefuseWhenTooLarge(WriteResult& result, size_t size) {
+  if (result.error.empty() && size > kMaxCaptureBytes) {
     result.error = "the export would be larger than " + std::to_string(kMaxCaptureBytes >> 20) +
                    " MiB, the most that irsim and irinfo read";
   }
@@ -73,15 +73,19 @@ void CaptureWriter::Add(const Transmission& transmission) {
                     "exported signal ends with a mark";
     return;
   }
+  // Refused before its text is made when even its fewest bytes are too many.
+  RefuseWhenTooLarge(
+      result_, result_.text.size() + transmission.counts.size() * writer_->FewestBytesPerCount());
+  if (!result_.error.empty()) return;
   const std::optional<int64_t> pause = PauseBefore(gap_before_, transmission.restart);
   writer_->Add(transmission, pause, count_, result_.text, result_);
   gap_before_ = transmission.gap_after;
-  RefuseWhenTooLarge(result_);
+  RefuseWhenTooLarge(result_, result_.text.size());
 }
 
 WriteResult CaptureWriter::Finish() {
   if (result_.error.empty() && count_ > 0) writer_->Finish(count_, result_.text, result_);
-  RefuseWhenTooLarge(result_);
+  RefuseWhenTooLarge(result_, result_.text.size());
   if (!result_.error.empty()) result_.text.clear();
   return std::move(result_);
 }

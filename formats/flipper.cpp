@@ -234,6 +234,8 @@ class FlipperWriter : public FormatWriter {
  public:
   explicit FlipperWriter(uint32_t carrier_hz) : carrier_hz_(carrier_hz) {}
 
+  size_t FewestBytesPerCount() const override { return 2; }  // "1 "
+
   void Add(const Transmission& t, std::optional<int64_t>, size_t number, std::string& text,
            WriteResult& result) override {
     if (text.empty()) text = "Filetype: IR signals file\nVersion: 1\n";

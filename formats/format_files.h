@@ -96,6 +96,9 @@ class FormatWriter {
                    std::string& text, WriteResult& result) = 0;
   // After the last transmission, of `count` in all.
   virtual void Finish(size_t /*count*/, std::string& /*text*/, WriteResult& /*result*/) {}
+  // The fewest bytes the format writes for one count, so that an export too
+  // large to be taken is refused before its text is made.
+  virtual size_t FewestBytesPerCount() const = 0;
 };
 
 std::unique_ptr<FormatWriter> NewPulseWriter();

@@ -204,6 +204,8 @@ class ProntoWriter : public FormatWriter {
  public:
   explicit ProntoWriter(uint32_t carrier_hz) : frequency_(FrequencyWord(carrier_hz)) {}
 
+  size_t FewestBytesPerCount() const override { return 5; }  // " 0001"
+
   void Add(const Transmission& t, std::optional<int64_t> pause, size_t number, std::string& text,
            WriteResult& result) override {
     if (number > 1) AddWord(Periods(static_cast<double>(pause.value_or(2'000'000))), text);

@@ -33,6 +33,8 @@ class PulseWriter : public FormatWriter {
       text += '\n';
     }
   }
+
+  size_t FewestBytesPerCount() const override { return 8; }  // "pulse 1\n"
 };
 
 }  // namespace

@@ -83,6 +83,8 @@ class SignedWriter : public FormatWriter {
     }
     text += '\n';
   }
+
+  size_t FewestBytesPerCount() const override { return 3; }  // "+1 "
 };
 
 // "+ 600": a sign alone belongs to the number after it.
