@@ -53,6 +53,7 @@ constexpr double kNecUnit = 562.5;
 constexpr double kJvcUnit = 526;
 constexpr double kRc6Unit = 444.444;
 constexpr double kLgUnit = 550;
+constexpr double kRecs80LongMark = 526.0 / 158;
 // Nokia32 counts in periods of its 36 kHz carrier.
 constexpr double kNokiaUnit = 1e6 / 36000;
 
@@ -365,6 +366,19 @@ const std::vector<CodingRow>& Rows() {
        Tolerance::kPulse,
        {{1, -31}, {1, -47}},
        {Constant(1, 1), Toggle(), Field("address", 3), Field("command", 6), Mark(1, "bit mark")},
+       {{"address", 3}, {"command", 6}, {"toggle", 0}},
+       0},
+      // Many RECS80 remotes send marks of 20 carrier periods, 526 us, with
+      // the same spaces.
+      {"RECS80",
+       Protocol::kRecs80,
+       38000,
+       158,
+       true,
+       Tolerance::kPulse,
+       {{kRecs80LongMark, -31}, {kRecs80LongMark, -47}},
+       {Constant(1, 1), Toggle(), Field("address", 3), Field("command", 6),
+        Mark(kRecs80LongMark, "bit mark")},
        {{"address", 3}, {"command", 6}, {"toggle", 0}},
        0},
       {"RCA",

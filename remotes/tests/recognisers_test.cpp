@@ -100,6 +100,21 @@ TEST(RecogniseTest, NecRepeatFrameAndJvcRepeatWithoutLeader) {
   EXPECT_EQ(FieldValuesOf(r), (std::map<std::string, uint64_t>{{"address", 3}, {"command", 0x17}}));
 }
 
+// RECS80 remotes whose marks are 20 carrier periods long, not 158 us: the
+// start bit, the toggle, address 7 and command 0x10, most significant first.
+TEST(RecogniseTest, Recs80WithLongMarks) {
+  std::vector<double> d;
+  for (const int bit : {1, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0}) {
+    d.push_back(560);
+    d.push_back(bit ? 7000 : 4400);
+  }
+  d.push_back(560);
+  const Recognition r = Recognise(d);
+  EXPECT_EQ(r.protocol, "RECS80") << r.reason;
+  EXPECT_EQ(FieldValuesOf(r),
+            (std::map<std::string, uint64_t>{{"address", 7}, {"command", 0x10}, {"toggle", 0}}));
+}
+
 TEST(RecogniseTest, RolesNameTheLeaderAndTheBits) {
   const Recognition r = Recognise(Received(EncodeFrame({Protocol::kNec, 0x01, 0x00}), 64));
   ASSERT_EQ(r.roles.size(), 67u);
