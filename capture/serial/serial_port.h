@@ -15,6 +15,9 @@ class SerialPort {
   // Opens the port that the port specification text names; 0 when it is open.
   virtual int OpenPort(std::string_view port_spec) = 0;
   // True when at least one received byte waits; a failed query is false.
+  // Once the bytes of a read that took all the driver held are used up, it
+  // may stay false until the next WaitForInput, which returns at once when
+  // bytes came meanwhile: callers wait for input whenever it is false.
   virtual bool ByteWaiting() = 0;
   // Reads one byte; false (and `byte` unchanged) when none could be read.
   virtual bool ReadByte(uint8_t& byte) = 0;

@@ -263,8 +263,11 @@ class PosixSerialPort final : public SerialPort {
   std::string OpenedPort() const override { return opened_; }
 
   // Bytes are served from what one read took of everything the driver
-  // held; the device is asked again only when they are used up.
-  bool ByteWaiting() override { return next_ < filled_ || Refill(); }
+  // held; the device is asked again only when they are used up. A read that
+  // did not fill the buffer took all there was, so once its bytes are used
+  // up nothing waits until a wait for input has looked again: asking the
+  // device at once would only cost an empty read on every burst.
+  bool ByteWaiting() override { return next_ < filled_ || (!drained_ && Refill()); }
 
   bool ReadByte(uint8_t& byte) override {
     if (next_ == filled_ && !Refill()) return false;
@@ -276,6 +279,7 @@ class PosixSerialPort final : public SerialPort {
     if (device_.valid()) calls_.SetExclusive(device_.get(), false);
     device_.Reset();
     hung_up_ = false;
+    drained_ = false;
     next_ = filled_ = 0;  // what the closed port held is gone with it
   }
 
@@ -283,6 +287,7 @@ class PosixSerialPort final : public SerialPort {
   // pseudo-terminal closed) reports a hang-up on every poll; from then on
   // only the wake-up pipe is waited on, so the loop above cannot spin.
   void WaitForInput() override {
+    drained_ = false;
     pollfd waits[2] = {{wake_up_.fd(), POLLIN, 0}, {Watched() ? device_.get() : -1, POLLIN, 0}};
     if (calls_.Poll(waits, 2, wait_limit_ms_) <= 0) return;
     if (waits[0].revents != 0) wake_up_.Drain();
@@ -300,6 +305,7 @@ class PosixSerialPort final : public SerialPort {
     if (!Watched()) return false;
     const ReadResult result = ReadAvailable(calls_, device_.get(), buffer_, filled_);
     if (result == ReadResult::kFailed) hung_up_ = true;
+    drained_ = result == ReadResult::kBytes && filled_ < buffer_.size();
     return result == ReadResult::kBytes;
   }
 
@@ -311,6 +317,7 @@ class PosixSerialPort final : public SerialPort {
   WakeUpPipe wake_up_;
   UniqueFd device_{calls_};
   bool hung_up_ = false;
+  bool drained_ = false;  // the last read took all the driver held
   std::string failure_;
   std::string opened_;
   std::array<uint8_t, kBufferSize> buffer_{};

@@ -155,8 +155,37 @@ TEST_F(SerialCallsTest, AReadRetriesWhenInterruptedAndHangsUpOnlyOnAnError) {
     EXPECT_TRUE(device_.outcomes.empty()) << c.name;
     // A byte that comes next is seen only while the device is still watched.
     device_.outcomes.push_back({1, 0, 0x43});
+    port->WaitForInput();
     EXPECT_EQ(port->ByteWaiting(), c.still_watched) << c.name;
     device_.outcomes.clear();
+  }
+}
+
+TEST_F(SerialCallsTest, TheDeviceIsAskedAgainAtOnceOnlyAfterAFullBuffer) {
+  // A pseudo-terminal hands over at most this much a read, the port's buffer.
+  constexpr ssize_t kFullBuffer = 4096;
+  const struct {
+    const char* name;
+    ssize_t first_read;
+    bool asked_at_once;
+  } cases[] = {
+      {"a read that took all there was", 1, false},
+      {"a read that filled the buffer", kFullBuffer, true},
+  };
+  for (const auto& c : cases) {
+    FakeDevice device;
+    device.outcomes = {{c.first_read, 0, 0x42}, {1, 0, 0x43}};
+    std::unique_ptr<serial::SerialPort> port =
+        serial::MakePosixSerialPort(device, std::chrono::milliseconds(0));
+    ASSERT_EQ(port->OpenPort(kSpec), 0) << c.name;
+    uint8_t byte = 0;
+    for (ssize_t i = 0; i < c.first_read; ++i) ASSERT_TRUE(port->ReadByte(byte)) << c.name;
+    EXPECT_EQ(port->ByteWaiting(), c.asked_at_once) << c.name;
+    EXPECT_EQ(device.reads, c.asked_at_once ? 2 : 1) << c.name;
+    // The wait looks again, so the byte that came meanwhile is not lost.
+    port->WaitForInput();
+    EXPECT_TRUE(port->ReadByte(byte)) << c.name;
+    EXPECT_EQ(byte, 0x43) << c.name;
   }
 }
 
