@@ -3,13 +3,11 @@ Xvfb: keys typed with xdotool, the screen read back from the window's pixels."""
 
 import os
 import subprocess
-import time
 import unittest
 
 from irdump_testing import terminal_cases as cases
-from irdump_testing.e2e import BUILD_DIR, PORT_PROMPT, TOLERANCE_PROMPT, raw_counts_for_stored
-from irdump_testing import wait_until
-from irdump_testing.window_screen import ProgramWindow, Xvfb, cursor_cells, decode, screenshot
+from irdump_testing.e2e import BUILD_DIR, raw_counts_for_stored
+from irdump_testing.window_screen import ProgramWindow, Xvfb, decode, screenshot
 
 
 class WindowProgram(ProgramWindow):
@@ -90,33 +88,8 @@ class CaptureInTheWindow(InTheWindow, cases.Capture):
     pass
 
 
-class CursorInTheWindow(InTheWindow, cases.OnTheTerminal, unittest.TestCase):
-    def cursors(self):
-        return cursor_cells(screenshot(self.xvfb.display))
-
-    def wait_for_cursors(self, cells, what):
-        wait_until(lambda: self.cursors() == cells, what=what, show=self.cursors)
-
-    def test_a_blinking_underline_while_a_line_is_read_and_only_then(self):
-        with self.start("irdump") as run:
-            run.screen.wait_for(PORT_PROMPT)
-            # Shown in the cell after the prompt, and hidden in turn.
-            self.wait_for_cursors([(0, len(PORT_PROMPT))], "the cursor after the prompt")
-            self.wait_for_cursors([], "the cursor's blink")
-            run.screen.type("7")
-            self.wait_for_cursors([(0, len(PORT_PROMPT) + 1)], "the cursor behind the digit")
-            run.screen.key("Left")
-            self.wait_for_cursors([(0, len(PORT_PROMPT))], "the cursor under the digit")
-            self.assertEqual(run.screen.rows()[0], PORT_PROMPT + "7")
-            run.screen.key("Return")
-            run.screen.wait_for(TOLERANCE_PROMPT)
-            self.wait_for_cursors([(1, len(TOLERANCE_PROMPT))], "the cursor at the tolerance")
-            run.screen.answer("6")
-            run.screen.wait_for(cases.CAPTURE_MESSAGE)
-            # During the capture no line is read: no cursor over several blinks.
-            deadline = time.monotonic() + 1.0
-            while time.monotonic() < deadline:
-                self.assertEqual(self.cursors(), [])
+class CursorInTheWindow(InTheWindow, cases.LineEditorCursor):
+    pass
 
 
 if __name__ == "__main__":

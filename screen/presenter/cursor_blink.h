@@ -1,7 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
+
+#include "screen/screen_state.h"
 
 namespace presenter {
 
@@ -38,5 +43,11 @@ class CursorBlink {
   Clock::time_point start_{};
   Clock::time_point now_{};
 };
+
+// Draws the underline of `mark` when it is shown on text row `row`, in the
+// colour of its cell's character in `cells` (the whole grid), over the row's
+// pixels from `row_pixels` on (its top line; each line `pitch` bytes on).
+void DrawCursor(const CursorBlink::Mark& mark, int row, std::span<const screen::Cell> cells,
+                uint8_t* row_pixels, size_t pitch);
 
 }  // namespace presenter

@@ -375,7 +375,7 @@ class SdlWindow final : public Presenter {
       DrawTextRow(
           std::span<const Cell>(shown_).subspan(static_cast<size_t>(band) * kColumns, kColumns),
           indices_.data(), kWidth);
-      if (cursor_.shown && band == cursor_.row) DrawCursor(cursor_.column);
+      DrawCursor(cursor_, band, shown_, indices_.data(), kWidth);
     } else {
       std::fill_n(indices_.begin(), static_cast<size_t>(height) * kWidth, copy_.ClearColour());
     }
@@ -385,15 +385,6 @@ class SdlWindow final : public Presenter {
       auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * canvas->pitch);
       const uint8_t* source = indices_.data() + static_cast<size_t>(y) * kWidth;
       for (int x = 0; x < kWidth; ++x) row[x] = colours_[source[x]];
-    }
-  }
-
-  // The underline in the cell's own colour, into the band's pixels.
-  void DrawCursor(int column) {
-    const uint8_t colour = shown_[static_cast<size_t>(cursor_.row * kColumns + column)].foreground;
-    for (int line = CursorBlink::kFirstLine; line <= CursorBlink::kLastLine; ++line) {
-      std::fill_n(indices_.begin() + line * kWidth + column * ScreenState::kCellWidth,
-                  ScreenState::kCellWidth, colour);
     }
   }
 

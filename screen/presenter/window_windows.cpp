@@ -16,6 +16,7 @@
 #include <string>
 
 #include "screen/presenter/beep_windows.h"
+#include "screen/presenter/cursor_blink.h"
 #include "screen/presenter/frame_pacer.h"
 #include "screen/presenter/presenter.h"
 #include "screen/presenter/presenter_thread.h"
@@ -37,6 +38,8 @@ constexpr int kBands = ScreenState::kBands;
 constexpr int kBandHeight = ScreenState::kCellHeight;
 using Clock = FramePacer::Clock;
 constexpr UINT_PTR kFrameTimer = 1;
+// Due when the line editor's cursor blinks next.
+constexpr UINT_PTR kBlinkTimer = 2;
 constexpr int kStandardDpi = 96;
 // Posted by the program's thread: the window closes.
 constexpr UINT kCloseMessage = WM_APP + 1;
@@ -273,9 +276,7 @@ class GdiWindow final : public Presenter {
         OnChanged();
         return 0;
       case WM_TIMER:
-        KillTimer(window, kFrameTimer);
-        frame_timer_set_ = false;
-        ShowWhenDue();
+        OnTimer(w);
         return 0;
       case WM_ERASEBKGND:  // the paint covers everything
         return 1;
@@ -287,6 +288,7 @@ class GdiWindow final : public Presenter {
         return 0;
       case WM_DESTROY:
         if (frame_timer_set_) KillTimer(window, kFrameTimer);
+        KillTimer(window, kBlinkTimer);
         PostQuitMessage(0);
         return 0;
       default:
@@ -342,6 +344,17 @@ class GdiWindow final : public Presenter {
     InvalidateRect(window_, nullptr, FALSE);
   }
 
+  // A blink is a change of the picture, shown at the pacer's next frame.
+  void OnTimer(UINT_PTR timer) {
+    KillTimer(window_, timer);
+    if (timer == kBlinkTimer) {
+      OnChanged();
+      return;
+    }
+    frame_timer_set_ = false;
+    ShowWhenDue();
+  }
+
   void OnChanged() {
     pacer_.Wanted();
     ShowWhenDue();
@@ -367,21 +380,46 @@ class GdiWindow final : public Presenter {
   }
 
   // Copies the changed rows of the screen under its lock, then draws them
-  // into the bitmap and asks for those bands to be painted.
+  // into the bitmap and asks for those bands to be painted; so too the rows
+  // the cursor's underline leaves or goes to.
   void Refresh() {
     pacer_.Looking();
     screen_.Present([this](const ScreenPicture& picture) { copy_.Take(picture); });
     const bool changed = copy_.AnyChanged();
-    pacer_.Shown(Clock::now(), changed);
-    if (!changed) return;
+    const Clock::time_point now = Clock::now();
+    pacer_.Shown(now, changed);
+    const CursorBlink::Mark cursor =
+        blink_.At(now, copy_.ReadingLine(), copy_.CursorRow(), copy_.CursorColumn());
+    SetBlinkTimer(now);
+    if (!changed && cursor == drawn_cursor_) return;
     if (!palette_set_) SetPalette(copy_.Palette());
     GdiFlush();  // GDI is done with the bitmap's memory
     for (int band = 0; band < kBands; ++band) {
-      if (!copy_.Changed(band)) continue;
-      DrawBand(copy_.Cells(), copy_.ClearColour(), band,
-               pixels_ + static_cast<size_t>(BandTop(band)) * kWidth, kWidth);
+      const bool cursor_band =
+          cursor != drawn_cursor_ && (OnBand(cursor, band) || OnBand(drawn_cursor_, band));
+      if (!copy_.Changed(band) && !cursor_band) continue;
+      uint8_t* band_pixels = pixels_ + static_cast<size_t>(BandTop(band)) * kWidth;
+      DrawBand(copy_.Cells(), copy_.ClearColour(), band, band_pixels, kWidth);
+      DrawCursor(cursor, band, copy_.Cells(), band_pixels, kWidth);
       InvalidateBand(band);
     }
+    drawn_cursor_ = cursor;
+  }
+
+  static bool OnBand(const CursorBlink::Mark& mark, int band) {
+    return mark.shown && mark.row == band;
+  }
+
+  // The timer replaces the one set before; without a line read there is none.
+  void SetBlinkTimer(Clock::time_point now) {
+    const std::optional<Clock::time_point> blink = blink_.NextChange();
+    if (!blink) {
+      KillTimer(window_, kBlinkTimer);
+      return;
+    }
+    const auto wait = std::max(std::chrono::ceil<std::chrono::milliseconds>(*blink - now),
+                               std::chrono::milliseconds(USER_TIMER_MINIMUM));
+    SetTimer(window_, kBlinkTimer, static_cast<UINT>(wait.count()), nullptr);
   }
 
   void SetPalette(const std::array<Rgb, 256>& palette) {
@@ -457,6 +495,8 @@ class GdiWindow final : public Presenter {
   bool full_screen_ = false;
   RECT windowed_frame_{};
   WindowScale scale_ = ScaleWindow(kStandardDpi, kWidth, kHeight);
+  CursorBlink blink_;
+  CursorBlink::Mark drawn_cursor_;  // the one the bitmap shows
 };
 
 }  // namespace

@@ -66,6 +66,10 @@ class PromptsUnderWine(UnderWine, cases.Prompts):
             self.assertRegex(output, r"^irdump: COM7 \(\\\\\.\\COM7\): [^\n]+\n$")
 
 
+class CursorUnderWine(UnderWine, cases.LineEditorCursor):
+    pass
+
+
 class CaptureUnderWine(UnderWine, cases.Capture):
     pass
 

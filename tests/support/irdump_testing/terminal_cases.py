@@ -4,11 +4,13 @@ pseudo-terminal playing the measuring microcontroller."""
 
 import os
 import re
+import time
 import unittest
 
 from irdump_testing.e2e import (CAPTURE_MESSAGE, EXAMPLE, EXAMPLE_FILE, OPEN_FAILED, PORT_PROMPT,
                         SEQUENCE, TABLE_ROWS, TOLERANCE_PROMPT, UNDERSCORES, Run, TmuxScreen,
                         raw_counts_for_stored, wait_until)
+from irdump_testing.window_screen import cursor_cells
 
 
 def tolerance_for(program):
@@ -232,3 +234,35 @@ class Capture(OnTheTerminal, unittest.TestCase):
                        what="the full listing")
             listing = run.read_table_file().split(b"Ir_Werte:")[1].split(b"\r\n")[:-1]
             self.assertEqual([int(item.split(b"0x")[1], 16) for item in listing], counts)
+
+
+class LineEditorCursor(OnTheTerminal, unittest.TestCase):
+    """A window's own: the cells that show the line editor's cursor, read from its pixels."""
+
+    def wait_for_cursors(self, run, cells, what):
+        def cursors():
+            return cursor_cells(run.screen.pixels())
+        wait_until(lambda: cursors() == cells, what=what, show=cursors)
+
+    def test_a_blinking_underline_while_a_line_is_read_and_only_then(self):
+        with self.start("irdump") as run:
+            port = str(run.port)
+            run.screen.wait_for(PORT_PROMPT)
+            # Shown in the cell after the prompt, and hidden in turn.
+            self.wait_for_cursors(run, [(0, len(PORT_PROMPT))], "the cursor after the prompt")
+            self.wait_for_cursors(run, [], "the cursor's blink")
+            run.screen.type(port)
+            self.wait_for_cursors(run, [(0, len(PORT_PROMPT + port))], "the cursor behind the port")
+            run.screen.key("Left")
+            self.wait_for_cursors(run, [(0, len(PORT_PROMPT + port) - 1)],
+                                  "the cursor under the last digit")
+            self.assertEqual(run.screen.rows()[0], PORT_PROMPT + port)
+            run.screen.key("Return")
+            run.screen.wait_for(TOLERANCE_PROMPT)
+            self.wait_for_cursors(run, [(1, len(TOLERANCE_PROMPT))], "the cursor at the tolerance")
+            run.screen.answer("6")
+            run.screen.wait_for(CAPTURE_MESSAGE)
+            # During the capture no line is read: no cursor over several blinks.
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                self.assertEqual(cursor_cells(run.screen.pixels()), [])

@@ -148,8 +148,11 @@ class WindowScreen(Screen):
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env,
                        capture_output=True)
 
+    def pixels(self):
+        return screenshot(self.display)
+
     def rows(self):
-        return decode(screenshot(self.display))[0]
+        return decode(self.pixels())[0]
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.env, check=True)
