@@ -181,6 +181,7 @@ class TerminalPresenter final : public Presenter {
       if (watched[1].revents != 0) return;
       if (ready < 0) EndAsOnHangUp();
       if (watched[2].revents != 0) {
+        DrainRepaintSignal();
         Wake();  // the render thread repaints the whole screen
         if (ready == 1) continue;
       }

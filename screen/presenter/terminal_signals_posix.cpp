@@ -244,11 +244,12 @@ void SetFarewell(std::string_view line) {
 
 int RepaintSignal() { return g_repaint_pipe[0]; }
 
-bool TakeRepaint() {
+void DrainRepaintSignal() {
   char discarded[64];
   while (read(g_repaint_pipe[0], discarded, sizeof discarded) > 0) {
   }
-  return g_repaint.exchange(false);
 }
+
+bool TakeRepaint() { return g_repaint.exchange(false); }
 
 }  // namespace presenter

@@ -52,9 +52,12 @@ void WriteToTerminal(std::string_view bytes);
 void SetFarewell(std::string_view line);
 
 // Becomes readable when the whole screen must be painted again: the
-// terminal's size changed, or the program came back from a stop.
+// terminal's size changed, or the program came back from a stop. The
+// thread that waits on it empties it with DrainRepaintSignal, so that the
+// frames, which only take the request, cost no read each.
 int RepaintSignal();
-// True once after RepaintSignal() became readable; empties it.
+void DrainRepaintSignal();
+// True once after a repaint was requested.
 bool TakeRepaint();
 
 }  // namespace presenter
