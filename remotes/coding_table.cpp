@@ -114,6 +114,22 @@ std::vector<Item> SharpLayout(uint64_t first_end, uint64_t second_end) {
           Inverted("command", 8), Constant(second_end, 2),  Mark(1, "bit mark")};
 }
 
+// RECS80: no leader, a start bit 1, the toggle, 3 address and 6 command
+// bits and a last mark, each mark `mark_units` long.
+CodingRow Recs80Row(double mark_units) {
+  return {"RECS80",
+          Protocol::kRecs80,
+          38000,
+          158,
+          true,
+          Tolerance::kPulse,
+          {{mark_units, -31}, {mark_units, -47}},
+          {Constant(1, 1), Toggle(), Field("address", 3), Field("command", 6),
+           Mark(mark_units, "bit mark")},
+          {{"address", 3}, {"command", 6}, {"toggle", 0}},
+          0};
+}
+
 std::vector<Item> Rc6Mode6Layout(std::vector<Item> bits) {
   std::vector<Item> layout{Mark(6, "leader mark"), Space(2, "leader space"), Constant(1, 1),
                            Constant(6, 3)};
@@ -358,29 +374,10 @@ const std::vector<CodingRow>& Rows() {
        {Field("address", 4), Toggle(), Field("command", 7), Mark(1, "bit mark")},
        {{"address", 4}, {"command", 7}, {"toggle", 0}},
        80},
-      {"RECS80",
-       Protocol::kRecs80,
-       38000,
-       158,
-       true,
-       Tolerance::kPulse,
-       {{1, -31}, {1, -47}},
-       {Constant(1, 1), Toggle(), Field("address", 3), Field("command", 6), Mark(1, "bit mark")},
-       {{"address", 3}, {"command", 6}, {"toggle", 0}},
-       0},
+      Recs80Row(1),
       // Many RECS80 remotes send marks of 20 carrier periods, 526 us, with
       // the same spaces.
-      {"RECS80",
-       Protocol::kRecs80,
-       38000,
-       158,
-       true,
-       Tolerance::kPulse,
-       {{kRecs80LongMark, -31}, {kRecs80LongMark, -47}},
-       {Constant(1, 1), Toggle(), Field("address", 3), Field("command", 6),
-        Mark(kRecs80LongMark, "bit mark")},
-       {{"address", 3}, {"command", 6}, {"toggle", 0}},
-       0},
+      Recs80Row(kRecs80LongMark),
       {"RCA",
        Protocol::kRca,
        58000,
