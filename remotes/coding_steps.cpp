@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "remotes/match.h"
+
 namespace remotes {
 
 namespace {
@@ -26,6 +28,33 @@ std::string BinaryOf(size_t value, int digits) {
   std::string text;
   for (int b = digits - 1; b >= 0; --b) text += (value >> b & 1) ? '1' : '0';
   return text;
+}
+
+// The longest stretch of one level (marks or spaces) that a frame of the row
+// can hold once neighbours merge, in units: a run may go on through symbols
+// of that level alone into the next step.
+double LongestMerged(const Unrolled& u, bool mark) {
+  const auto of_level = [mark](double units) { return (units > 0) == mark; };
+  double longest = 0;
+  double run = 0;  // the longest run that the steps so far can end in
+  for (const Step& step : u.steps) {
+    if (step.level) {
+      run = of_level(step.level->units) ? run + std::abs(step.level->units) : 0;
+      longest = std::max(longest, run);
+      continue;
+    }
+    double next_run = 0;
+    for (const std::vector<double>& symbol : *step.symbols) {
+      double stretch = run;  // the run before the symbol goes on into it
+      for (const double units : symbol) {
+        stretch = of_level(units) ? stretch + std::abs(units) : 0;
+        longest = std::max(longest, stretch);
+      }
+      next_run = std::max(next_run, stretch);
+    }
+    run = next_run;
+  }
+  return longest;
 }
 
 }  // namespace
@@ -79,6 +108,8 @@ Unrolled Unroll(const CodingRow& row) {
     }
     u.longest += most;
   }
+  u.space_reach_us = LongestFittingSpace(LongestMerged(u, false) * row.unit_us,
+                                         LongestMerged(u, true) * row.unit_us, row.unit_us);
   for (const Step& step : u.steps) {
     if (!step.symbols || !u.RoleOf(step.symbols, 0, 0).empty()) continue;
     std::vector<std::vector<std::string>> table;

@@ -22,6 +22,9 @@ struct Unrolled {
   // The most durations a frame of the row can have: no more than its
   // stretches, as neighbours of one level merge.
   size_t longest = 0;
+  // No measured space longer than this fits inside a frame of the row, so
+  // such a space ends any frame of it that starts before.
+  double space_reach_us = 0;
   // ElementRole of each element of each symbol, for each set of symbols.
   std::vector<std::pair<const Symbols*, std::vector<std::vector<std::string>>>> roles;
 

@@ -16,9 +16,10 @@ constexpr double kBiphaseSlack = 0.30;
 constexpr double kPeriodRelative = 0.05;
 constexpr double kPeriodUs = 50.0;
 
+double BiphaseSkew(double unit_us) { return std::min(kBiphaseSkewUs, unit_us / 5); }
+
 double BiphaseCorrected(double measured_us, double unit_us, bool mark) {
-  const double skew = std::min(kBiphaseSkewUs, unit_us / 5);
-  return measured_us + (mark ? -skew : skew);
+  return measured_us + (mark ? -BiphaseSkew(unit_us) : BiphaseSkew(unit_us));
 }
 
 }  // namespace
@@ -41,6 +42,17 @@ bool FitsPeriod(double measured_us, double nominal_us) {
 double LongestFitting(double measured_us, double unit_us, bool mark, bool biphase) {
   if (biphase) return BiphaseCorrected(measured_us, unit_us, mark) + kBiphaseSlack * unit_us;
   return (measured_us + (mark ? kCountUs : kSkewUs)) / (1 - kRelative);
+}
+
+double LongestFittingSpace(double space_us, double mark_us, double unit_us) {
+  const double pulse = space_us * (1 + kRelative);
+  // The correction lengthens a measured space.
+  const double biphase = space_us + kBiphaseSlack * unit_us - BiphaseSkew(unit_us);
+  // A bit's period holds a mark measured no shorter than Fits lets it be.
+  const double shortest_mark = mark_us * (1 - kRelative) - kCountUs;
+  const double period =
+      (space_us + mark_us) * (1 + kPeriodRelative) + kPeriodUs - std::max(0.0, shortest_mark);
+  return std::max({pulse, biphase, period});
 }
 
 }  // namespace remotes

@@ -26,4 +26,9 @@ bool FitsPeriod(double measured_us, double nominal_us);
 // measured duration: the longest nominal length that each rule above takes.
 double LongestFitting(double measured_us, double unit_us, bool mark, bool biphase);
 
+// The longest measured space that any rule above lets fit a nominal space of
+// at most `space_us` after a mark of at most `mark_us`, in a coding of
+// `unit_us`.
+double LongestFittingSpace(double space_us, double mark_us, double unit_us);
+
 }  // namespace remotes

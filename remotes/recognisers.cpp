@@ -1,5 +1,7 @@
 #include "remotes/recognisers.h"
 
+#include <algorithm>
+
 #include "remotes/coding_rows.h"
 #include "remotes/coding_steps.h"
 #include "remotes/readers.h"
@@ -30,6 +32,13 @@ std::optional<Recognition> Described(const CodingRow& row, const FieldValues& va
   return r;
 }
 
+// The longest space among micros[first + 1] to micros[end - 1].
+double LongestSpace(std::span<const double> micros, size_t first, size_t end) {
+  double longest = 0;
+  for (size_t k = first + 1; k < end; k += 2) longest = std::max(longest, micros[k]);
+  return longest;
+}
+
 }  // namespace
 
 Recognition Recognise(std::span<const double> micros) {
@@ -46,9 +55,14 @@ std::optional<FoundFrame> FindFrame(std::span<const double> micros, size_t first
   const CodingRow* best = nullptr;
   FieldValues best_values;
   size_t best_end = 0;
+  double best_longest_space = 0;
   for (const CodingRow& row : CodingRows()) {
-    // A row whose frames are no longer than the one found cannot beat it.
-    if (best && UnrolledOf(row).longest <= best_end - first) continue;
+    // A row whose frames are no longer than the one found cannot beat it,
+    // nor one whose frames end at a space within it that is too long for them.
+    const Unrolled& unrolled = UnrolledOf(row);
+    if (best &&
+        (unrolled.longest <= best_end - first || best_longest_space > unrolled.space_reach_us))
+      continue;
     size_t end = 0;
     std::optional<FieldValues> values = MatchFrame(row, micros, first, false, &end);
     if (!values || end <= best_end) continue;
@@ -56,6 +70,8 @@ std::optional<FoundFrame> FindFrame(std::span<const double> micros, size_t first
     best_values = std::move(*values);
     best_end = end;
     if (end == micros.size()) break;  // none can be longer
+    // With the pause after the frame.
+    best_longest_space = LongestSpace(micros, first, std::min(end + 1, micros.size()));
   }
   if (!best) return std::nullopt;
   std::optional<Recognition> named = Described(*best, best_values, best_end - first);
