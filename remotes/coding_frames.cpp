@@ -23,6 +23,7 @@ std::vector<Element> ElementsOf(const CodingRow& row, const FieldValues& fields)
   const std::vector<std::vector<size_t>> sent = SymbolsSent(row, unrolled, fields);
   std::vector<size_t> next(sent.size(), 0);
   std::vector<Element> elements;
+  elements.reserve(unrolled.longest);
   for (const Step& step : unrolled.steps) {
     if (step.level) {
       elements.push_back({std::abs(step.level->units) * row.unit_us, step.level->units > 0,
@@ -49,7 +50,9 @@ std::string MergedRole(const CodingRow& row, double micros, bool mark) {
 
 std::optional<std::vector<Built>> BuildFrame(const CodingRow& row, const FieldValues& fields) {
   if (!FieldsFit(row, fields)) return std::nullopt;
+  const std::vector<Element> elements = ElementsOf(row, fields);
   std::vector<Built> built;
+  built.reserve(elements.size());
   bool last_mark = false;
   size_t merged = 0;
   bool last_fixed = false;
@@ -58,7 +61,7 @@ std::optional<std::vector<Built>> BuildFrame(const CodingRow& row, const FieldVa
     const bool named = merged == 1 && (row.tolerance != Tolerance::kBiphase || last_fixed);
     if (!named) built.back().role = MergedRole(row, built.back().micros, last_mark);
   };
-  for (const Element& e : ElementsOf(row, fields)) {
+  for (const Element& e : elements) {
     if (built.empty() && !e.mark) continue;  // the idle line before the frame
     if (!built.empty() && e.mark == last_mark) {
       built.back().micros += e.micros;

@@ -22,11 +22,13 @@ std::vector<Field> FieldsShown(const CodingRow& row, const FieldValues& values) 
 // The recognition of a frame that `row` matched with these fields.
 std::optional<Recognition> Described(const CodingRow& row, const FieldValues& values,
                                      size_t durations) {
-  const std::optional<std::vector<Built>> built = BuildFrame(row, values);
+  std::optional<std::vector<Built>> built = BuildFrame(row, values);
   if (!built || built->size() != durations) return std::nullopt;
   Recognition r{std::string(row.name), FieldsShown(row, values), {}, {}};
-  for (const Built& b : *built) {
-    r.roles.push_back(b.role);
+  r.roles.reserve(durations);
+  r.nominal_micros.reserve(durations);
+  for (Built& b : *built) {
+    r.roles.push_back(std::move(b.role));
     r.nominal_micros.push_back(b.micros);
   }
   return r;
@@ -46,7 +48,7 @@ Recognition Recognise(std::span<const double> micros) {
     size_t end = 0;
     const std::optional<FieldValues> values = MatchFrame(row, micros, 0, true, &end);
     if (!values) continue;
-    if (auto named = Described(row, *values, micros.size())) return *named;
+    if (auto named = Described(row, *values, micros.size())) return std::move(*named);
   }
   return ReadGeneric(micros);
 }
