@@ -68,34 +68,25 @@ void WriteConstant(PrintDevice& file, std::string_view name_and_equals, int32_t 
   WriteInt32(file, value, Separator::LineBreak);
 }
 
-std::string_view HexPrefix(uint16_t value) {
-  if (value < 0x10) {
-    return "0x000";
-  }
-  if (value < 0x100) {
-    return "0x00";
-  }
-  if (value < 0x1000) {
-    return "0x0";
-  }
-  return "0x";
-}
+// "\t.dw   0x", a 16-bit value as four upper-case hexadecimal digits, CR LF.
+constexpr std::string_view kListingLineStart = "\t.dw   0x";
+constexpr size_t kListingLineLength = kListingLineStart.size() + 4 + kLineBreak.size();
 
-// Returns the number of items written. The lines are gathered and written
-// as one run: the same bytes and print column as a run for each part of a
-// line, without the cost of ten thousand lines of three runs each.
+// Returns the number of items written. The lines, all of one length, are
+// filled in place and written as one run: the same bytes and print column
+// as a run for each part of a line, without the cost of ten thousand lines
+// of three runs each.
 int32_t WriteListing(PrintDevice& file, const analysis::ProgramTables& tables) {
   WriteText(file, "Ir_Werte:", Separator::None);
   const int32_t count = std::clamp(tables.PulseCount, 0, analysis::kPulseTableSize);
-  constexpr size_t kLongestLine = 15;  // "\t.dw   0x" and four digits, then CR LF
-  std::string lines;
-  lines.reserve(static_cast<size_t>(count) * kLongestLine);
-  for (int32_t n = 0; n < count; ++n) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  std::string lines(static_cast<size_t>(count) * kListingLineLength, '\0');
+  char* line = lines.data();
+  for (int32_t n = 0; n < count; ++n, line += kListingLineLength) {
     const uint16_t value = tables.PulseTable[n];
-    lines += "\t.dw   ";
-    lines += HexPrefix(value);
-    AppendHexText(lines, value);
-    lines += kLineBreak;
+    char* at = std::copy(kListingLineStart.begin(), kListingLineStart.end(), line);
+    for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHexDigits[(value >> shift) & 0xF];
+    std::copy(kLineBreak.begin(), kLineBreak.end(), at);
   }
   WriteText(file, lines, Separator::None);
   return count;

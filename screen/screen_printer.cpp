@@ -22,6 +22,16 @@ void DrawCell(State& state, uint8_t code) {
   state.dirty_bands[row] = true;
 }
 
+// A row of blank cells, copied from the part already blank in doubling
+// steps: a cell of three bytes keeps a plain fill from using wide stores.
+void BlankRow(Cell* row, Cell blank) {
+  row[0] = blank;
+  for (int done = 1; done < State::kColumns; done *= 2) {
+    std::memcpy(row + done, row,
+                sizeof(Cell) * static_cast<size_t>(std::min(done, State::kColumns - done)));
+  }
+}
+
 // Moves rows 1 to 36 up by one and blanks row 36.
 void ScrollUp(State& state, PrintOutcome& outcome) {
   if (state.first_row + State::kRows == State::kBufferRows) {
@@ -30,8 +40,7 @@ void ScrollUp(State& state, PrintOutcome& outcome) {
     state.first_row = 0;
   }
   ++state.first_row;
-  std::fill_n(state.Cells().begin() + kLastRow * State::kColumns, State::kColumns,
-              BlankCell(state));
+  BlankRow(&state.Cells()[kLastRow * State::kColumns], BlankCell(state));
   std::fill_n(state.dirty_bands.begin(), State::kRows, true);
   ++state.scroll_count;
   ++outcome.scrolls;
@@ -75,18 +84,20 @@ bool IsControlCode(uint8_t code) {
 // Draws the glyphs at the start of `text` that stay within the cursor's row
 // without reaching its last cell, in one go: the common case of a print.
 // The last cell and every control code take the way of one character.
-size_t DrawGlyphsWithinTheRow(State& state, std::string_view text) {
+// Glyph i takes the colour colour_of(i).
+template <typename ColourOf>
+size_t DrawGlyphsWithinTheRow(State& state, std::string_view text, ColourOf colour_of) {
   if (state.pending_scroll) return 0;
-  const size_t room = static_cast<size_t>(kLastColumn - state.cursor_column);
+  const size_t room = std::min(static_cast<size_t>(kLastColumn - state.cursor_column), text.size());
+  Cell* cell = &state.Cells()[state.cursor_row * State::kColumns + state.cursor_column];
   size_t count = 0;
-  while (count < room && count < text.size() && !IsControlCode(static_cast<uint8_t>(text[count]))) {
-    ++count;
+  // Each glyph is drawn as it is checked: one pass over the text.
+  for (; count < room; ++count) {
+    const auto code = static_cast<uint8_t>(text[count]);
+    if (IsControlCode(code)) break;
+    cell[count] = {code, colour_of(count), state.background};
   }
   if (count == 0) return 0;
-  Cell* cell = &state.Cells()[state.cursor_row * State::kColumns + state.cursor_column];
-  for (size_t i = 0; i < count; ++i) {
-    cell[i] = {static_cast<uint8_t>(text[i]), state.foreground, state.background};
-  }
   state.dirty_bands[state.cursor_row] = true;
   state.cursor_column += static_cast<int>(count);
   return count;
@@ -132,8 +143,9 @@ void ClearState(State& state) {
 
 PrintOutcome PrintOnState(State& state, std::string_view text) {
   PrintOutcome outcome;
+  const auto in_force = [&state](size_t) { return state.foreground; };
   for (size_t at = 0; at < text.size();) {
-    const size_t drawn = DrawGlyphsWithinTheRow(state, text.substr(at));
+    const size_t drawn = DrawGlyphsWithinTheRow(state, text.substr(at), in_force);
     if (drawn > 0) {
       at += drawn;
       continue;
@@ -141,6 +153,26 @@ PrintOutcome PrintOnState(State& state, std::string_view text) {
     PrintCharacter(state, static_cast<uint8_t>(text[at]), outcome);
     ++at;
   }
+  return outcome;
+}
+
+PrintOutcome PrintOnState(State& state, std::string_view text, std::span<const uint8_t> colours) {
+  PrintOutcome outcome;
+  for (size_t at = 0; at < text.size();) {
+    const uint8_t* colour = colours.data() + at;
+    const size_t drawn =
+        DrawGlyphsWithinTheRow(state, text.substr(at), [colour](size_t i) { return colour[i]; });
+    if (drawn > 0) {
+      at += drawn;
+      continue;
+    }
+    // A control code, a wrap or a scroll takes the colour of its byte, as
+    // when the byte is printed on its own.
+    state.foreground = *colour;
+    PrintCharacter(state, static_cast<uint8_t>(text[at]), outcome);
+    ++at;
+  }
+  if (!colours.empty()) state.foreground = colours.back();
   return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "screen/screen_state.h"
@@ -23,5 +25,10 @@ void ClearState(ScreenState& state);
 // at the bottom. A scroll put off by a filled bottom-right cell is made
 // before the first character; an empty run changes nothing.
 PrintOutcome PrintOnState(ScreenState& state, std::string_view text);
+// The same with byte i in colours[i] (as many colours as bytes), as though
+// each byte were printed after setting its colour; the last colour stays in
+// force.
+PrintOutcome PrintOnState(ScreenState& state, std::string_view text,
+                          std::span<const uint8_t> colours);
 
 }  // namespace screen

@@ -55,6 +55,7 @@ void TextScreen::PrintAll(const std::function<void(ScreenWriter&)>& print) {
     std::lock_guard guard(lock_);
     ScreenWriter writer(*state_);
     print(writer);
+    writer.Finish();
     if (writer.Printed()) Changed();
     beeps = writer.Beeps();
   }
@@ -152,19 +153,28 @@ void TextScreen::Beep(int times) const {
   for (int beep = 0; beep < times; ++beep) beeper();
 }
 
-void ScreenWriter::SetForeground(int32_t colour) {
-  if (colour >= 0) state_.foreground = static_cast<uint8_t>(colour & 0xFF);
+void ScreenWriter::Finish() {
+  Draw();
+  state_.foreground = foreground_;
 }
 
-void ScreenWriter::WriteRun(std::string_view bytes) {
-  if (bytes.empty()) return;  // changes nothing, not even a pending scroll
+void ScreenWriter::Draw() {
+  if (gathered_ == 0) return;
+  const std::span<const uint8_t> colours(colours_.data(), gathered_);
+  beeps_ += PrintOnState(state_, std::string_view(bytes_.data(), gathered_), colours).beeps;
+  printed_ = true;
+  gathered_ = 0;
+}
+
+void ScreenWriter::WriteLongRun(std::string_view bytes) {
+  Draw();
+  if (bytes.size() <= kRoom) {
+    WriteRun(bytes);
+    return;
+  }
+  state_.foreground = foreground_;
   beeps_ += PrintOnState(state_, bytes).beeps;
   printed_ = true;
-}
-
-void ScreenWriter::WriteTrackedRun(std::string_view bytes) {
-  WriteRun(bytes);
-  state_.print_column = print::ColumnAfterRun(state_.print_column, bytes, ScreenState::kColumns);
 }
 
 ScreenListeners::ScreenListeners(TextScreen& screen, std::function<void()> changed,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -77,23 +78,59 @@ class TextScreen : public print::PrintDevice {
 };
 
 // The screen inside PrintAll: SetForeground and the print device as the
-// screen's own, on its state while the lock is held.
+// screen's own, on its state while the lock is held. The runs are gathered,
+// each byte with its colour, and drawn together: drawing is the same whatever
+// the runs' boundaries, so the cells, the cursor and the colour in force come
+// out as the runs drawn one by one would leave them, for a fraction of the
+// cost of thousands of short runs. The print column follows each run at once.
 class ScreenWriter final : public print::PrintDevice {
  public:
-  explicit ScreenWriter(ScreenState& state) : state_(state) {}
+  explicit ScreenWriter(ScreenState& state) : state_(state), foreground_(state.foreground) {}
 
-  void SetForeground(int32_t colour);
-  void WriteRun(std::string_view bytes) override;
-  void WriteTrackedRun(std::string_view bytes) override;
+  void SetForeground(int32_t colour) {
+    if (colour >= 0) foreground_ = static_cast<uint8_t>(colour & 0xFF);
+  }
+  void WriteRun(std::string_view bytes) override {
+    if (bytes.empty()) return;  // changes nothing, not even a pending scroll
+    if (bytes.size() > kRoom - gathered_) {
+      WriteLongRun(bytes);
+      return;
+    }
+    // Runs are a few bytes long: a loop beats a call of memcpy and memset.
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      bytes_[gathered_ + i] = bytes[i];
+      colours_[gathered_ + i] = foreground_;
+    }
+    gathered_ += bytes.size();
+  }
+  void WriteTrackedRun(std::string_view bytes) override {
+    WriteRun(bytes);
+    state_.print_column = print::ColumnAfterRun(state_.print_column, bytes, LineWidth());
+  }
   int32_t PrintColumn() const override { return state_.print_column; }
   void SetPrintColumn(int32_t column) override { state_.print_column = column; }
   int32_t LineWidth() const override { return ScreenState::kColumns; }
 
+  // Draws what is gathered and sets the colour in force; PrintAll calls it
+  // before it reads Beeps() and Printed().
+  void Finish();
   int Beeps() const { return beeps_; }
   bool Printed() const { return printed_; }
 
  private:
+  // Draws what is gathered.
+  void Draw();
+  // A run that does not fit in what is left of the room.
+  void WriteLongRun(std::string_view bytes);
+
+  // Bytes gathered up to the room are drawn together.
+  static constexpr size_t kRoom = 8192;
+
   ScreenState& state_;
+  std::array<char, kRoom> bytes_;
+  std::array<uint8_t, kRoom> colours_;  // one for each gathered byte
+  size_t gathered_ = 0;
+  uint8_t foreground_;  // for the next bytes gathered
   int beeps_ = 0;
   bool printed_ = false;
 };

@@ -48,13 +48,14 @@ std::string NonFiniteFieldText(const FieldTemplate& field, double value) {
 }  // namespace
 
 FieldTemplate ParseTemplate(std::string_view field_template) {
-  const size_t point = field_template.find('.');
-  const std::string_view before = field_template.substr(0, point);
   FieldTemplate field;
-  field.whole = static_cast<int>(std::count(before.begin(), before.end(), '#'));
-  if (point != std::string_view::npos) {
-    const std::string_view after = field_template.substr(point + 1);
-    field.decimals = static_cast<int>(std::count(after.begin(), after.end(), '#'));
+  bool after_point = false;
+  for (const char character : field_template) {
+    if (character == '#') {
+      ++(after_point ? field.decimals : field.whole);
+    } else if (character == '.') {
+      after_point = true;
+    }
   }
   return field;
 }

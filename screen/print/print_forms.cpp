@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <span>
 
 #include "screen/print/field_layout.h"
@@ -65,34 +64,43 @@ constexpr int kExactFieldDigits = 8;
 constexpr double kWholeNumberLimit = 2147483648.0;
 
 // The general form's text for a whole number of magnitude below 2^31 in a
-// template of 1 to 8 places, without floating point; nothing for any other
-// value or template. A scaled value keeps its own digits after the point as
-// long as there are at most p of them, so rounding at p decimals changes none.
-std::optional<std::string> WholeNumberFieldText(const FieldTemplate& field, double value) {
-  if (!(std::abs(value) < kWholeNumberLimit) || value != std::trunc(value)) return std::nullopt;
-  if (field.whole < 1 || field.whole + field.decimals > kExactFieldDigits) return std::nullopt;
+// template of 1 to 8 places, appended to `text` without floating point;
+// false, and nothing appended, for any other value or template. A scaled
+// value keeps its own digits after the point as long as there are at most p
+// of them, so rounding at p decimals changes none.
+bool AppendWholeNumberField(std::string& text, const FieldTemplate& field, double value) {
+  if (!(std::abs(value) < kWholeNumberLimit) || value != std::trunc(value)) return false;
+  if (field.whole < 1 || field.whole + field.decimals > kExactFieldDigits) return false;
   const auto number = static_cast<int64_t>(value);
   char buffer[kIntegerRoom];
   const std::string_view digits = Digits(buffer, "", number < 0 ? -number : number);
   const int exponent = static_cast<int>(digits.size()) - 1;
   if (number > 0 && exponent > field.whole) {
     const int scale = exponent - field.whole + 1;
-    if (scale > FieldPrecision(field)) return std::nullopt;
-    std::string text(digits.substr(0, digits.size() - static_cast<size_t>(scale)));
-    const std::string_view fraction = digits.substr(text.size());
+    if (scale > FieldPrecision(field)) return false;
+    std::string scaled(digits.substr(0, digits.size() - static_cast<size_t>(scale)));
+    const std::string_view fraction = digits.substr(scaled.size());
     const size_t kept = fraction.find_last_not_of('0');
     if (kept != std::string_view::npos) {
-      text += '.';
-      text += fraction.substr(0, kept + 1);
+      scaled += '.';
+      scaled += fraction.substr(0, kept + 1);
     }
-    FitDecimals(text, field.decimals);
-    return text + "%e+" + std::to_string(scale);
+    FitDecimals(scaled, field.decimals);
+    text += scaled + "%e+" + std::to_string(scale);
+    return true;
   }
-  std::string text = number < 0 ? "-" : "";
+  // Blanks up to the whole places, the sign, the digits, and as many zeros
+  // after the point as the template has decimals.
+  const size_t before_point = (number < 0 ? 1 : 0) + digits.size();
+  const auto whole = static_cast<size_t>(field.whole);
+  if (before_point < whole) text.append(whole - before_point, ' ');
+  if (number < 0) text += '-';
   text += digits;
-  PadToWhole(text, text.size(), field.whole);
-  FitDecimals(text, field.decimals);
-  return text;
+  if (field.decimals > 0) {
+    text += '.';
+    text.append(static_cast<size_t>(field.decimals), '0');
+  }
+  return true;
 }
 
 }  // namespace
@@ -138,25 +146,24 @@ std::string DecimalText(int32_t value) {
 }
 
 std::string HexText(int32_t value) {
-  std::string text;
-  AppendHexText(text, value);
-  return text;
-}
-
-void AppendHexText(std::string& text, int32_t value) {
   char digits[8];
   const std::to_chars_result end =
       std::to_chars(std::begin(digits), std::end(digits), static_cast<uint32_t>(value), 16);
   for (char* digit = digits; digit != end.ptr; ++digit) {
     if (*digit >= 'a') *digit = static_cast<char>(*digit - 'a' + 'A');
   }
-  text.append(digits, end.ptr);
+  return std::string(digits, end.ptr);
 }
 
 std::string FieldText(std::string_view field_template, double value) {
+  std::string text;
+  AppendFieldText(text, field_template, value);
+  return text;
+}
+
+void AppendFieldText(std::string& text, std::string_view field_template, double value) {
   const FieldTemplate field = ParseTemplate(field_template);
-  if (std::optional<std::string> text = WholeNumberFieldText(field, value)) return *std::move(text);
-  return LaidOutField(field, value);
+  if (!AppendWholeNumberField(text, field, value)) text += LaidOutField(field, value);
 }
 
 }  // namespace print

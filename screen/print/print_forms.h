@@ -32,10 +32,10 @@ void WriteField(PrintDevice& device, std::string_view field_template, double val
 std::string DecimalText(int32_t value);
 // Upper-case hexadecimal of the 32 bits, no leading zeros.
 std::string HexText(int32_t value);
-// HexText's digits appended to `text`, for a caller that gathers many.
-void AppendHexText(std::string& text, int32_t value);
 // The text WriteField writes, for callers that need it as a string. Whole
 // numbers take a shortcut through their decimal digits.
 std::string FieldText(std::string_view field_template, double value);
+// FieldText's text appended to `text`, for a caller that gathers many.
+void AppendFieldText(std::string& text, std::string_view field_template, double value);
 
 }  // namespace print

@@ -567,38 +567,101 @@ TEST_F(TextScreenTest, ListenerAndBeeperRunWithoutTheLock) {
   EXPECT_EQ(Rows()[0], "ab");
 }
 
-// A view prints thousands of runs under one hold of the lock: the writer
-// must leave the screen as the same prints one by one would, tell the
-// presenter once, and sound the beeps after the lock is released.
-TEST_F(TextScreenTest, PrintAllLeavesTheScreenAsPrintsOneByOneWould) {
-  const auto print = [](print::PrintDevice& device, const std::function<void(int32_t)>& colour) {
-    colour(12);
-    WriteText(device, "Token", Separator::NextZone);
-    colour(-1);
-    WriteInt32(device, 42, Separator::LineBreak);
-    colour(3);
-    WriteText(device, std::string(150, 'x') + "\a", Separator::None);
-  };
-  TextScreen one_by_one;
-  print(one_by_one, [&one_by_one](int32_t colour) { one_by_one.SetForeground(colour); });
-  std::vector<Cell> expected;
-  TextScreenInspector::Inspect(one_by_one, [&](const ScreenState& state) {
-    expected.assign(state.Cells().begin(), state.Cells().end());
-  });
+// What a print leaves on the screen, beyond the pixels: the cells, the
+// cursor, the colour in force, the print column and the scrolls.
+struct PrintedState {
+  std::vector<Cell> cells;
+  int cursor_row, cursor_column;
+  uint8_t foreground;
+  int32_t print_column;
+  uint32_t scroll_count;
+  bool pending_scroll;
+  bool operator==(const PrintedState&) const = default;
+};
 
-  int changes = 0;
-  int beeps = 0;
-  const ScreenListeners listeners(
-      screen_, [&changes] { ++changes; }, [&] { beeps += CursorRow(screen_) + 1; });
-  screen_.PrintAll([&](ScreenWriter& writer) {
-    print(writer, [&writer](int32_t colour) { writer.SetForeground(colour); });
+PrintedState StateOf(const TextScreen& screen) {
+  PrintedState printed;
+  TextScreenInspector::Inspect(screen, [&](const ScreenState& state) {
+    printed = {{state.Cells().begin(), state.Cells().end()},
+               state.cursor_row,
+               state.cursor_column,
+               state.foreground,
+               state.print_column,
+               state.scroll_count,
+               state.pending_scroll};
   });
-  TextScreenInspector::Inspect(screen_, [&](const ScreenState& state) {
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.Cells().begin()));
-    EXPECT_EQ(state.print_column, one_by_one.PrintColumn());
-  });
-  EXPECT_EQ(changes, 1);
-  EXPECT_EQ(beeps, 3);  // sounded on row 2, where the cursor ended, without the lock
+  return printed;
+}
+
+// The writer gathers the runs and colours of a view and draws them at once:
+// the screen must end as the same prints one by one would leave it, across
+// runs and colours that wrap, scroll, fill the bottom-right cell, overflow
+// what the writer gathers, and a colour set after the last run.
+TEST_F(TextScreenTest, PrintAllLeavesTheScreenAsPrintsOneByOneWould) {
+  using Colour = std::function<void(int32_t)>;
+  struct Case {
+    const char* name;
+    std::function<void(PrintDevice&, const Colour&)> print;
+  };
+  const std::vector<Case> cases = {
+      {"fields, zones and a wrapped run",
+       [](PrintDevice& device, const Colour& colour) {
+         colour(12);
+         WriteText(device, "Token", Separator::NextZone);
+         colour(-1);
+         WriteInt32(device, 42, Separator::LineBreak);
+         colour(3);
+         WriteText(device, std::string(150, 'x') + "\a", Separator::None);
+       }},
+      {"controls in many colours, scrolling",
+       [](PrintDevice& device, const Colour& colour) {
+         for (int line = 0; line < 60; ++line) {
+           colour(line % 7 == 0 ? -1 : line);
+           WriteText(device, "a\tb\bc", Separator::None);
+           colour(200 + line);
+           WriteText(device, std::string(static_cast<size_t>(line % 5 * 40), '#'),
+                     Separator::LineBreak);
+         }
+         colour(9);
+       }},
+      {"the bottom-right cell, then a colour change",
+       [](PrintDevice& device, const Colour& colour) {
+         colour(4);
+         WriteText(device, std::string(37 * 100, 'f'), Separator::None);
+         colour(5);
+         WriteText(device, "g", Separator::None);
+       }},
+      {"more than the writer gathers, short runs and one long",
+       [](PrintDevice& device, const Colour& colour) {
+         for (int run = 0; run < 5000; ++run) {
+           colour(run % 16);
+           WriteText(device, run % 13 == 0 ? "\r\n" : "ab", Separator::None);
+         }
+         colour(6);
+         WriteText(device, std::string(20000, 'L') + "\a", Separator::None);
+         WriteText(device, "end", Separator::LineBreak);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextScreen one_by_one;
+    int expected_beeps = 0;
+    const ScreenListeners counted(one_by_one, nullptr, [&expected_beeps] { ++expected_beeps; });
+    c.print(one_by_one, [&one_by_one](int32_t colour) { one_by_one.SetForeground(colour); });
+
+    TextScreen gathered;
+    int changes = 0;
+    int beeps = 0;
+    // The beeper reads the screen, which it could not under the lock.
+    const ScreenListeners listeners(
+        gathered, [&changes] { ++changes; }, [&] { beeps += CursorRow(gathered) >= 0 ? 1 : 0; });
+    gathered.PrintAll([&](ScreenWriter& writer) {
+      c.print(writer, [&writer](int32_t colour) { writer.SetForeground(colour); });
+    });
+    EXPECT_TRUE(StateOf(gathered) == StateOf(one_by_one));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(beeps, expected_beeps);
+  }
 }
 
 TEST_F(TextScreenTest, PrintColumnIsKeptByTheCallerNotByPrinting) {

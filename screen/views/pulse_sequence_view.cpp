@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ constexpr int32_t kSeparatorColour = 15;
 constexpr int32_t kPairsPerLine = 19;
 constexpr char kRulerField[] = "###";
 constexpr size_t kDividingLineLength = 93;
+// A ruler item: a field of up to 7 characters ("100%e+2") and two blanks.
+constexpr size_t kRulerItemRoom = 9;
 
 // A position past the end of the table, reached by the last pair of a full
 // table, shows token index 0.
@@ -25,10 +28,14 @@ uint8_t IndexAt(const analysis::ProgramTables& tables, int32_t position) {
 }
 
 // An index of 15 or more gives a negative colour, which keeps the one in force.
+// The digits and their blank go out as one run: the same cells and print
+// column as a run for each.
 void ShowIndex(ScreenWriter& screen, uint8_t index) {
   screen.SetForeground(TokenColour(index));
-  WriteUInt8(screen, index, Separator::None);
-  WriteText(screen, " ", Separator::None);
+  char text[4];  // up to three digits and the blank
+  char* const end = std::to_chars(text, text + 3, index).ptr;
+  *end = ' ';
+  screen.WriteTrackedRun({text, end + 1});
 }
 
 // Labels the 19 pairs of the line just finished with the position of each
@@ -37,14 +44,16 @@ void ShowIndex(ScreenWriter& screen, uint8_t index) {
 void ShowRuler(ScreenWriter& screen, int32_t& ruler_count) {
   WriteLineBreak(screen);
   std::string items;
+  items.reserve(kPairsPerLine * kRulerItemRoom);
   for (int32_t item = 0; item < kPairsPerLine; ++item) {
-    items += FieldText(kRulerField, 2.0 * ruler_count);
+    AppendFieldText(items, kRulerField, 2.0 * ruler_count);
     items += "  ";
     ++ruler_count;
   }
   WriteText(screen, items, Separator::None);
   WriteLineBreak(screen);
-  WriteText(screen, std::string(kDividingLineLength, '_'), Separator::LineBreak);
+  static const std::string dividing_line(kDividingLineLength, '_');
+  WriteText(screen, dividing_line, Separator::LineBreak);
 }
 
 }  // namespace
@@ -61,7 +70,7 @@ void ShowPulseSequence(const analysis::ProgramTables& tables, TextScreen& text_s
       ShowIndex(screen, IndexAt(tables, position));
       ShowIndex(screen, IndexAt(tables, position + 1));
       screen.SetForeground(kSeparatorColour);
-      WriteText(screen, " ", Separator::None);
+      screen.WriteTrackedRun(" ");
       if (++pairs_on_line == kPairsPerLine) {
         pairs_on_line = 0;
         ShowRuler(screen, ruler_count);
