@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string_view>
+
+#include "remotes/recognition_text.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ namespace {
 // are told by the space after each bit mark.
 constexpr std::array<std::string_view, 3> kPulseDistance32 = {"NEC", "NEC extended", "Samsung32"};
 constexpr int kDataBits = 32;
+constexpr std::string_view kZeroSpace = "zero space";
+constexpr std::string_view kOneSpace = "one space";
 
 }  // namespace
 
@@ -21,10 +24,11 @@ std::optional<uint32_t> IrremoteRawData(const remotes::Recognition& recognition)
   }
   uint32_t value = 0;
   int bits = 0;
-  for (const std::string& role : recognition.roles) {
-    if (role != "zero space" && role != "one space") continue;
+  for (const std::string_view role : recognition.roles) {
+    const bool one = role == kOneSpace;
+    if (!one && role != kZeroSpace) continue;
     if (bits == kDataBits) return std::nullopt;
-    if (role == "one space") value |= uint32_t{1} << bits;
+    if (one) value |= uint32_t{1} << bits;
     ++bits;
   }
   if (bits != kDataBits) return std::nullopt;
@@ -37,8 +41,4 @@ uint32_t ReversedBits(uint32_t value) {
   return reversed;
 }
 
-std::string Hex32(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
+std::string Hex32(uint32_t value) { return remotes::HexText(value, 8); }

@@ -66,11 +66,7 @@ std::string Json(const std::string& text) {
   return json + "\"";
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
+std::string Number(double value) { return FixedText(value, 1); }
 
 std::string Fields(const remotes::Recognition& r) {
   std::string json = "{";

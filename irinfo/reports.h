@@ -16,6 +16,9 @@ void WriteJsonReport(const Capture& capture, const std::string& file, Output& ou
 // A time as people read it: microseconds below 1 ms, else milliseconds.
 std::string TimeText(double micros);
 
+// A number with `decimals` decimals, rounded as printf's "%.*f" rounds it.
+std::string FixedText(double value, int decimals);
+
 // The time of a count as irdump's token table shows it: "1.7 mS" for 56
 // counts (1788.8 us), one decimal kept and the rest dropped.
 std::string IrdumpTimeText(uint16_t count);

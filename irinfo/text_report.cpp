@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdio>
 
 #include "formats/printable.h"
@@ -14,17 +15,14 @@ constexpr uint8_t kLongestIdleUnits = 240;
 // decimal and drops the rest, below 1000 us in uS and above 999 us in mS.
 constexpr char kIrdumpTimeField[] = "#####.#";
 constexpr double kIrdumpMicrosecondLimit = 1000.0;
+// A transmission's text goes out in pieces of about this size, so that a
+// long one needs no text of its own.
+constexpr size_t kPieceBytes = 4096;
 
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string Hex(uint64_t value, int digits) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
-  return text;
+// The lengths against the nominal ones, in whole microseconds and signed.
+std::string SignedWholeText(double value) {
+  std::string text = FixedText(value, 0);
+  return text.front() == '-' ? text : "+" + text;
 }
 
 std::string Plural(size_t n, const std::string& thing) {
@@ -55,14 +53,14 @@ std::string SourceText(const Capture& capture) {
 
 std::string CarrierText(const Capture& capture) {
   if (!capture.carrier_hz) return {};
-  return "carrier " + Format("%.1f kHz", *capture.carrier_hz / 1000.0) + ", ";
+  return "carrier " + FixedText(*capture.carrier_hz / 1000.0, 1) + " kHz, ";
 }
 
 std::string Heading(size_t number, const TransmissionInfo& t) {
   std::string text = "Transmission " + std::to_string(number) + ": ";
   if (t.restart) {
     const uint8_t units = *t.restart & 0xFF;
-    text += "restart value " + Hex(*t.restart, 4) + " (idle " +
+    text += "restart value " + remotes::HexText(*t.restart, 4) + " (idle " +
             TimeText(protocol::IdleMicros(*t.restart)) +
             (units >= kLongestIdleUnits ? " or more" : "") + "), ";
   }
@@ -85,24 +83,30 @@ std::string ArduinoLine(const TransmissionInfo& t) {
 
 std::string SkewLine(const TransmissionInfo& t) {
   if (!t.mark_skew) return {};
-  std::string text = "  against the nominal lengths: marks " + Format("%+.0f us", *t.mark_skew);
-  if (t.space_skew) text += ", spaces " + Format("%+.0f us", *t.space_skew);
+  std::string text =
+      "  against the nominal lengths: marks " + SignedWholeText(*t.mark_skew) + " us";
+  if (t.space_skew) text += ", spaces " + SignedWholeText(*t.space_skew) + " us";
   return text + "\n";
 }
 
-// Line by line, so that a long transmission needs no text of its own.
-void AddDurationLines(const TransmissionInfo& t, Output& out) {
-  std::string text;
-  for (size_t i = 0; i < t.micros.size(); ++i) {
+// After `text`, which goes out in pieces on the way.
+void AddDurationLines(const TransmissionInfo& t, std::string& text, Output& out) {
+  for (size_t i = 0; i < t.counts.size(); ++i) {
     text += i % kDurationsPerLine == 0 ? "  " : " ";
     text += i % 2 == 0 ? '+' : '-';
-    text += std::to_string(WholeMicrosOf(t.counts[i]));
-    if (i % kDurationsPerLine == kDurationsPerLine - 1 || i + 1 == t.micros.size()) {
-      text += "\n";
-      out.Add(text);
-      text.clear();
+    char number[24];
+    text.append(number,
+                std::to_chars(number, number + sizeof number, WholeMicrosOf(t.counts[i])).ptr);
+    if (i % kDurationsPerLine == kDurationsPerLine - 1 || i + 1 == t.counts.size()) {
+      text += '\n';
+      if (text.size() >= kPieceBytes) {
+        out.Add(text);
+        text.clear();
+      }
     }
   }
+  out.Add(text);
+  text.clear();
 }
 
 // The table as irdump shows it, its times too: irdump cuts them to one
@@ -137,10 +141,16 @@ std::string SignalHeading(const SignalInfo& signal, size_t first, size_t end) {
   return text + "transmissions " + std::to_string(first + 1) + " to " + std::to_string(end) + "\n";
 }
 
-void AddTransmissionText(size_t number, const TransmissionInfo& t, Output& out) {
-  out.Add("\n" + Heading(number, t) + "\n  " + CodingText(t.recognition) + "\n" + ArduinoLine(t) +
-          SkewLine(t));
-  AddDurationLines(t, out);
+// `text` is empty and stays so; only its room is used again.
+void AddTransmissionText(size_t number, const TransmissionInfo& t, std::string& text, Output& out) {
+  text += '\n';
+  text += Heading(number, t);
+  text += "\n  ";
+  text += CodingText(t.recognition);
+  text += '\n';
+  text += ArduinoLine(t);
+  text += SkewLine(t);
+  AddDurationLines(t, text, out);
 }
 
 // Named signals each get a heading and a token table of their own.
@@ -162,7 +172,7 @@ class TextSink : public ReportSink {
   // A signal's heading says how many transmissions follow, so they wait for
   // it; so does the whole report for its first line.
   void AddTransmission(const TransmissionInfo& t, size_t index) override {
-    AddTransmissionText(index + 1, t, named_ ? signal_ : body_);
+    AddTransmissionText(index + 1, t, text_, named_ ? signal_ : body_);
   }
 
   void EndSignal(const SignalInfo& signal, size_t end) override {
@@ -199,13 +209,22 @@ class TextSink : public ReportSink {
   SpillOutput body_;
   SpillOutput signal_;
   std::string tables_;
+  std::string text_;  // a transmission's, before it goes out
 };
 
 }  // namespace
 
 std::string TimeText(double micros) {
-  if (micros < 1000.0) return Format("%.1f us", micros);
-  return Format("%.1f ms", micros / 1000.0);
+  if (micros < 1000.0) return FixedText(micros, 1) + " us";
+  return FixedText(micros / 1000.0, 1) + " ms";
+}
+
+std::string FixedText(double value, int decimals) {
+  // Room for the digits of the largest double.
+  char text[400];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, written.ptr);
 }
 
 void WriteTextReport(const Capture& capture, const std::string& file, Output& out) {
