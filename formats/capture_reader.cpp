@@ -5,22 +5,27 @@
 namespace formats {
 namespace {
 
+// Whether a word of the line starts with a sign.
+bool HasSignedWord(std::string_view line) {
+  for (size_t i = line.find_first_of("+-"); i != std::string_view::npos;
+       i = line.find_first_of("+-", i + 1)) {
+    if (i == 0 || IsSeparator(line[i - 1], false)) return true;
+  }
+  return false;
+}
+
 CaptureFormat Detect(std::string_view text) {
   if (LooksLikeFlipper(text)) return CaptureFormat::kFlipper;
   if (LooksLikeLirc(text)) return CaptureFormat::kLirc;
   if (LooksLikeCArray(text)) return CaptureFormat::kCArray;
   if (LooksLikePronto(text)) return CaptureFormat::kPronto;
   bool signs = false;
-  bool pulses = false;
-  int last_line = 0;
-  ForEachWord(text, false, [&](std::string_view word, int line) {
+  LineReader lines(text, false, 1);
+  while (const Line* line = lines.Next()) {
     // Each line's first word tells mode2's lines.
-    if (line != last_line && IsPulseWord(word)) pulses = true;
-    last_line = line;
-    signs |= word[0] == '+' || word[0] == '-';
-    return !pulses;
-  });
-  if (pulses) return CaptureFormat::kPulse;
+    if (IsPulseWord(line->words.front())) return CaptureFormat::kPulse;
+    signs = signs || HasSignedWord(line->text);
+  }
   return signs ? CaptureFormat::kSigned : CaptureFormat::kCounts;
 }
 

@@ -5,29 +5,6 @@
 #include "formats/printable.h"
 
 namespace formats {
-namespace {
-
-bool IsSeparator(char c, bool commas) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || (commas && c == ',');
-}
-
-// The next word of the line from text[i] on, i then past it; empty at the end.
-std::string_view NextWord(std::string_view text, size_t& i, bool commas) {
-  while (i < text.size() && IsSeparator(text[i], commas)) ++i;
-  const size_t start = i;
-  while (i < text.size() && !IsSeparator(text[i], commas)) ++i;
-  return text.substr(start, i - start);
-}
-
-// The next line of the text, its comment left out.
-std::string_view NextLine(std::string_view& text) {
-  const size_t end = text.find('\n');
-  const std::string_view line = text.substr(0, end);
-  text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-  return line.substr(0, line.find('#'));
-}
-
-}  // namespace
 
 const Line* LineReader::Next() {
   while (!rest_.empty()) {
@@ -44,20 +21,6 @@ const Line* LineReader::Next() {
     if (!line_.words.empty()) return &line_;
   }
   return nullptr;
-}
-
-void ForEachWord(std::string_view text, bool commas,
-                 const std::function<bool(std::string_view word, int line)>& word) {
-  int number = 0;
-  while (!text.empty()) {
-    const std::string_view line = NextLine(text);
-    ++number;
-    size_t i = 0;
-    for (std::string_view w = NextWord(line, i, commas); !w.empty();
-         w = NextWord(line, i, commas)) {
-      if (!word(w, number)) return;
-    }
-  }
 }
 
 std::optional<uint64_t> Unsigned(std::string_view word) {

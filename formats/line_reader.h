@@ -4,7 +4,6 @@
 // the error that names the file and the line.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +38,42 @@ class LineReader {
   Line line_{0, {}, {}};
 };
 
-// Calls `word` with each word of the text and its line number, split as
-// LineReader splits them, one at a time: for formats whose lines may be of
-// any length. Stops when `word` returns false.
-void ForEachWord(std::string_view text, bool commas,
-                 const std::function<bool(std::string_view word, int line)>& word);
+inline bool IsSeparator(char c, bool commas) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || (commas && c == ',');
+}
+
+// The next word of the line from text[i] on, i then past it; empty at the end.
+inline std::string_view NextWord(std::string_view text, size_t& i, bool commas) {
+  while (i < text.size() && IsSeparator(text[i], commas)) ++i;
+  const size_t start = i;
+  while (i < text.size() && !IsSeparator(text[i], commas)) ++i;
+  return text.substr(start, i - start);
+}
+
+// The next line of the text, taken off it, its comment left out.
+inline std::string_view NextLine(std::string_view& text) {
+  const size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  return line.substr(0, line.find('#'));
+}
+
+// Calls `word(word, line)` with each word of the text and its line number,
+// split as LineReader splits them, one at a time: for formats whose lines
+// may be of any length. Stops when `word` returns false.
+template <typename Word>
+void ForEachWord(std::string_view text, bool commas, const Word& word) {
+  int number = 0;
+  while (!text.empty()) {
+    const std::string_view line = NextLine(text);
+    ++number;
+    size_t i = 0;
+    for (std::string_view w = NextWord(line, i, commas); !w.empty();
+         w = NextWord(line, i, commas)) {
+      if (!word(w, number)) return;
+    }
+  }
+}
 
 std::optional<uint64_t> Unsigned(std::string_view word);
 

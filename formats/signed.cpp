@@ -22,6 +22,8 @@ namespace {
 
 // More words than any heading of a listing has.
 constexpr size_t kHeadingWords = 16;
+// The words that tell a heading or a frame line of a listing.
+constexpr size_t kListingWords = 3;
 
 bool IsListingHeading(const Line& line) {
   return line.words.size() >= 3 && line.words[0] == "Raw" && line.words[1] == "result" &&
@@ -61,6 +63,7 @@ void ReadSignedWord(std::string_view word, uint64_t unit, int line, MicrosReader
 
 // Commas part a mark from its space in the listings.
 bool HasListingInMicros(std::string_view text) {
+  if (text.find("Raw") == std::string_view::npos) return false;
   LineReader lines(text, true, kHeadingWords);
   while (const Line* line = lines.Next()) {
     if (IsListingHeading(*line) && line->words.size() > 3 && line->words[3] == "microseconds") {
@@ -88,22 +91,30 @@ class SignedWriter : public FormatWriter {
 };
 
 // "+ 600": a sign alone belongs to the number after it.
-void ReadSignedLine(const Line& line, uint64_t unit, MicrosReader& reader, Failure& failure) {
+void ReadSignedLine(std::string_view text, int number, uint64_t unit, MicrosReader& reader,
+                    Failure& failure) {
   std::string sign;
-  ForEachWord(line.text, true, [&](std::string_view word, int) {
+  ForEachWord(text, true, [&](std::string_view word, int) {
     if (sign.empty() && (word == "+" || word == "-")) {
       sign = word;
       return true;
     }
     if (sign.empty()) {
-      ReadSignedWord(word, unit, line.number, reader, failure);
+      ReadSignedWord(word, unit, number, reader, failure);
     } else {
-      ReadSignedWord(sign + std::string(word), unit, line.number, reader, failure);
+      ReadSignedWord(sign + std::string(word), unit, number, reader, failure);
       sign.clear();
     }
     return !failure.Failed();
   });
-  if (!sign.empty() && !failure.Failed()) ReadSignedWord(sign, unit, line.number, reader, failure);
+  if (!sign.empty() && !failure.Failed()) ReadSignedWord(sign, unit, number, reader, failure);
+}
+
+// A heading's words, as many as a heading has.
+Line HeadingOf(const Line& line) {
+  Line heading = *LineReader(line.text, true, kHeadingWords).Next();
+  heading.number = line.number;
+  return heading;
 }
 
 }  // namespace
@@ -115,12 +126,13 @@ std::vector<uint16_t> ReadSigned(std::string_view text, Failure& failure) {
   bool skipping = false;
   // The first words tell a listing's heading and frame lines; the numbers
   // are read from the line's text, however many they are.
-  LineReader lines(text, true, kHeadingWords);
+  LineReader lines(text, true, kListingWords);
   while (const Line* next = lines.Next()) {
     const Line& line = *next;
     if (IsListingHeading(line)) {
+      const Line heading = HeadingOf(line);
       const std::optional<uint64_t> heading_unit =
-          line.words.size() > 3 ? ListingUnit(line) : std::nullopt;
+          heading.words.size() > 3 ? ListingUnit(heading) : std::nullopt;
       if (!heading_unit || *heading_unit == 0) {
         failure.At(line.number, "cannot tell the unit of the listing below this heading");
         return {};
@@ -130,7 +142,7 @@ std::vector<uint16_t> ReadSigned(std::string_view text, Failure& failure) {
       continue;
     }
     if (skipping || IsListingFrame(line)) continue;
-    ReadSignedLine(line, unit, reader, failure);
+    ReadSignedLine(line.text, line.number, unit, reader, failure);
     if (failure.Failed()) return {};
   }
   return reader.Counts();
