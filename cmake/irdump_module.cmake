@@ -63,6 +63,38 @@ function(irdump_script_tests)
   endforeach()
 endfunction()
 
+# irdump_test_program(<name> <sources>... LINKS <targets>...): a test
+# program or probe of the calling folder, built into tests/ with GoogleTest.
+# Tests are compiled without optimisation: what they test, the libraries,
+# keeps the build's, and most of the build's time would otherwise go into
+# optimising the test files themselves. The headers every test file
+# includes, GoogleTest's, are parsed once for all of them
+# (irdump_test_headers.cmake).
+function(irdump_test_program name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  irdump_link_test_program(${name} ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  irdump_compile_as_test(${name})
+  target_precompile_headers(${name} REUSE_FROM irdump_test_headers)
+endfunction()
+
+# irdump_bench_program(<name> <sources>... LINKS <targets>...): a benchmark
+# or a program of figures, built into bench/ with the build's optimisation.
+function(irdump_bench_program name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  irdump_link_test_program(${name} ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# Test support files may use GoogleTest's matchers, so every program that
+# links them links GoogleTest too.
+function(irdump_link_test_program name)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+endfunction()
+
 # irdump_module(NAME <lib> [LINKS <targets>...])
 # Builds the calling folder's library <lib> and its tests, benchmarks and
 # probes, as the names of the files say (see the top of this file). Each test
@@ -90,14 +122,22 @@ function(irdump_module)
     return()
   endif()
 
+  # The folder's test support is compiled once, with the build's
+  # optimisation, and linked into each of its test programs, benchmarks and
+  # probes.
   irdump_glob(test_support tests/support/*.cpp)
+  set(support)
+  if(test_support)
+    set(support ${ARG_NAME}_test_support)
+    add_library(${support} OBJECT ${test_support})
+    target_link_libraries(${support} PUBLIC ${ARG_NAME} GTest::gtest GTest::gmock)
+    target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+
   irdump_glob(tests tests/*_test.cpp)
   foreach(test ${tests})
     get_filename_component(test_name ${test} NAME_WE)
-    add_executable(${test_name} ${test} ${test_support})
-    target_link_libraries(${test_name} PRIVATE ${ARG_NAME} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    set_target_properties(${test_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    irdump_test_program(${test_name} ${test} LINKS ${ARG_NAME} ${support} GTest::gtest_main)
     gtest_discover_tests(${test_name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endforeach()
@@ -106,22 +146,15 @@ function(irdump_module)
     irdump_glob(benches tests/*_bench.cpp)
     foreach(bench ${benches})
       get_filename_component(bench_name ${bench} NAME_WE)
-      add_executable(${bench_name} ${bench} ${test_support})
-      # Test support files may use GoogleTest matchers, so benchmarks link it too.
-      target_link_libraries(${bench_name} PRIVATE ${ARG_NAME} GTest::gtest GTest::gmock
-                            benchmark::benchmark benchmark::benchmark_main)
-      target_include_directories(${bench_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-      set_target_properties(${bench_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+      irdump_bench_program(${bench_name} ${bench} LINKS ${ARG_NAME} ${support}
+                           benchmark::benchmark benchmark::benchmark_main)
     endforeach()
   endif()
 
   irdump_glob(probes tests/*_probe.cpp)
   foreach(probe ${probes})
     get_filename_component(probe_name ${probe} NAME_WE)
-    add_executable(${probe_name} ${probe} ${test_support})
-    target_link_libraries(${probe_name} PRIVATE ${ARG_NAME} GTest::gtest)
-    target_include_directories(${probe_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    set_target_properties(${probe_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    irdump_test_program(${probe_name} ${probe} LINKS ${ARG_NAME} ${support})
   endforeach()
 
   irdump_glob(scripts tests/*_test.py tests/*_test.sh)
