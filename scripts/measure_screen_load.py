@@ -34,7 +34,9 @@ load on the machine changes the figures little. --cpus 0,1 runs irdump and
 the X server on those processors only (taskset).
 
 Run by hand: python3 scripts/measure_screen_load.py [build dir] [--seconds N]
-[--cpus LIST] [--screens terminal,window]; it takes about a minute.
+[--cpus LIST] [--screens terminal,window] [--runs N]; it takes about a minute
+a run. With more than one run, the screens take turns and the end gives the
+min and median of each screen's ratio to its reference.
 """
 
 import argparse
@@ -84,7 +86,7 @@ GOALS = {
 
 def process_counters(pid):
     """Run time in seconds (the scheduler's nanoseconds) and context switches
-    of all threads of `pid`, and the switches of each thread by name."""
+    of all threads of `pid`, and of each thread its name, switches and run time."""
     run, switches, threads = 0.0, 0, {}
     for task in Path("/proc/%d/task" % pid).iterdir():
         try:
@@ -92,11 +94,12 @@ def process_counters(pid):
                           if ":" in line)
             thread_switches = (int(status["voluntary_ctxt_switches"]) +
                                int(status["nonvoluntary_ctxt_switches"]))
-            run += int((task / "schedstat").read_text().split()[0]) / 1e9
+            thread_run = int((task / "schedstat").read_text().split()[0]) / 1e9
         except (FileNotFoundError, ProcessLookupError):
             continue  # the thread ended meanwhile
+        run += thread_run
         switches += thread_switches
-        threads[task.name] = (status["Name"].strip(), thread_switches)
+        threads[task.name] = (status["Name"].strip(), thread_switches, thread_run)
     return run, switches, threads
 
 
@@ -115,8 +118,10 @@ class Load:
             run, switches, threads = process_counters(pid)
             run0, switches0, threads0 = self.before[pid]
             per_thread = {}
-            for tid, (name, count) in threads.items():
-                per_thread[tid] = (name, (count - threads0.get(tid, (name, 0))[1]) / wall)
+            for tid, (name, count, thread_run) in threads.items():
+                _, count0, run_before = threads0.get(tid, (name, 0, 0.0))
+                per_thread[tid] = (name, (count - count0) / wall,
+                                   100.0 * (thread_run - run_before) / wall)
             result[pid] = {"cpu %": 100.0 * (run - run0) / wall,
                            "wake-ups/s": (switches - switches0) / wall,
                            "threads": per_thread}
@@ -460,7 +465,14 @@ def verdict(value, goal, at_most=False):
     return "meets" if value < goal or (at_most and value == goal) else "MISSES"
 
 
+def print_threads(threads):
+    for tid, (name, rate, cpu) in sorted(threads.items(), key=lambda t: int(t[0])):
+        print("               thread %-7s %-12s %6.2f wake-ups/s, cpu %.3f %%"
+              % (tid, name, rate, cpu))
+
+
 def report(screen, results):
+    """Prints the figures of one run; returns its ratio to the reference."""
     idle, flood = results["idle"], results["line rate"]
     me, ref = idle["irdump"], idle["reference"]
     print("%s" % screen)
@@ -469,8 +481,7 @@ def report(screen, results):
           % (me["wake-ups/s"], verdict(me["wake-ups/s"], GOALS["idle wake-ups/s"], at_most=True),
              GOALS["idle wake-ups/s"], ref["wake-ups/s"], me["cpu %"],
              verdict(me["cpu %"], GOALS["idle cpu %"]), GOALS["idle cpu %"], ref["cpu %"]))
-    for tid, (name, rate) in sorted(me["threads"].items(), key=lambda t: int(t[0])):
-        print("               thread %-7s %-12s %6.2f wake-ups/s" % (tid, name, rate))
+    print_threads(me["threads"])
     latency = results["latency"]
     print("  latency    median %.2f ms, max %.2f ms (%s < %.0f ms; reference pty median %.3f ms)"
           % (statistics.median(latency), max(latency),
@@ -484,6 +495,8 @@ def report(screen, results):
     if "X server" in flood:
         line += "; X server cpu %.2f %%" % flood["X server"]["cpu %"]
     print(line)
+    print_threads(me["threads"])
+    ratio = float("nan")
     if "bare window" in results:
         bare = results["bare window"]
         own = me["cpu %"] + flood["X server"]["cpu %"]
@@ -492,12 +505,15 @@ def report(screen, results):
               "server %.2f, of the programs alone %.2f (goal at most %.1f)"
               % (bare["program"]["cpu %"], bare["X server"]["cpu %"], own / floor,
                  me["cpu %"] / bare["program"]["cpu %"], GOALS["window ratio to bare SDL"]))
-    if screen == "terminal" and ref["cpu %"] > 0:
+        ratio = own / floor
+    elif ref["cpu %"] > 0:
+        ratio = me["cpu %"] / ref["cpu %"]
         print("             ratio to cat %.2f (goal at most %.1f)"
-              % (me["cpu %"] / ref["cpu %"], GOALS["terminal line-rate ratio to cat"]))
+              % (ratio, GOALS["terminal line-rate ratio to cat"]))
     if "longest frame gap ms" in results:
         print("             longest pause between two frames while dots arrive: %.2f ms"
               % results["longest frame gap ms"])
+    return ratio
 
 
 def main():
@@ -506,6 +522,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--cpus", default="", help="processors for irdump and Xvfb, e.g. 0,1")
     parser.add_argument("--screens", default="terminal,window")
+    parser.add_argument("--runs", type=int, default=1,
+                        help="runs of each screen, taking turns; more than one adds min and median")
     args = parser.parse_args()
     irdump = Path(args.build_dir).resolve() / "irdump"
     if not irdump.is_file():
@@ -515,18 +533,27 @@ def main():
             sys.exit("%s is missing (scripts/deps.sh lists the test packages)" % tool)
 
     root = Path(tempfile.mkdtemp(prefix="irdump_load."))
+    screens = args.screens.split(",")
+    ratios = {screen: [] for screen in screens}
     try:
         print("irdump %s, %.0f s a phase%s:" % (irdump, args.seconds,
                                                ", on processors " + args.cpus if args.cpus else ""))
-        for screen in args.screens.split(","):
-            run = run_terminal if screen == "terminal" else run_window
-            results = run(irdump, root, args.seconds, args.cpus)
-            results["reference latency"] = reference_latency()
-            report(screen, results)
+        # The runs take turns, so that a change in the machine's load falls on all of them.
+        for number in range(args.runs):
+            for screen in screens:
+                run = run_terminal if screen == "terminal" else run_window
+                run_root = root / str(number)
+                run_root.mkdir(exist_ok=True)
+                results = run(irdump, run_root, args.seconds, args.cpus)
+                results["reference latency"] = reference_latency()
+                ratios[screen].append(report(screen, results))
+        if args.runs > 1:
+            for screen, values in ratios.items():
+                print("%s: ratio to its reference over %d runs: min %.2f, median %.2f"
+                      % (screen, len(values), min(values), statistics.median(values)))
         return 0
     finally:
         shutil.rmtree(root, ignore_errors=True)
-
 
 if __name__ == "__main__":
     sys.exit(main())

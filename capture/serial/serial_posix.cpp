@@ -280,7 +280,8 @@ class PosixSerialPort final : public SerialPort {
     device_.Reset();
     hung_up_ = false;
     drained_ = false;
-    next_ = filled_ = 0;  // what the closed port held is gone with it
+    woken_by_bytes_ = {};  // the next port's first bytes are taken at once
+    next_ = filled_ = 0;   // what the closed port held is gone with it
   }
 
   // A device that has gone (a USB adapter pulled out, the far end of a
@@ -288,16 +289,47 @@ class PosixSerialPort final : public SerialPort {
   // only the wake-up pipe is waited on, so the loop above cannot spin.
   void WaitForInput() override {
     drained_ = false;
+    if (Trickling() && !LetBytesGather()) return;
     pollfd waits[2] = {{wake_up_.fd(), POLLIN, 0}, {Watched() ? device_.get() : -1, POLLIN, 0}};
     if (calls_.Poll(waits, 2, wait_limit_ms_) <= 0) return;
     if (waits[0].revents != 0) wake_up_.Drain();
     if ((waits[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+    if ((waits[1].revents & POLLIN) != 0) {
+      const Clock::time_point now = Clock::now();
+      between_wakes_ = now - woken_by_bytes_;
+      woken_by_bytes_ = now;
+      taken_since_woken_ = 0;
+    }
   }
 
   void WakeUp() override { wake_up_.Raise(); }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   bool Watched() const { return device_.valid() && !hung_up_; }
+
+  // The last wait was woken by bytes less than a gather time ago, and the
+  // bytes it found (those that came since the wake before) came no faster
+  // than a serial line brings them.
+  bool Trickling() const {
+    if (!Watched() || Clock::now() - woken_by_bytes_ >= kGatherTime) return false;
+    const auto seconds = std::chrono::duration<double>(between_wakes_).count();
+    return static_cast<double>(taken_since_woken_) <= kTrickleBytesPerSecond * seconds;
+  }
+
+  // Sleeps for the rest of the gather time on the wake-up alone; false when
+  // a wake-up ended it, which the caller answers at once.
+  bool LetBytesGather() {
+    const auto rest =
+        std::chrono::ceil<std::chrono::milliseconds>(woken_by_bytes_ + kGatherTime - Clock::now());
+    pollfd waits[2] = {{wake_up_.fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    if (calls_.Poll(waits, 2, static_cast<int>(rest.count())) <= 0 || waits[0].revents == 0) {
+      return true;
+    }
+    wake_up_.Drain();
+    return false;
+  }
 
   // Takes in what the driver holds, up to a buffer full; false when nothing came.
   bool Refill() {
@@ -305,6 +337,7 @@ class PosixSerialPort final : public SerialPort {
     if (!Watched()) return false;
     const ReadResult result = ReadAvailable(calls_, device_.get(), buffer_, filled_);
     if (result == ReadResult::kFailed) hung_up_ = true;
+    taken_since_woken_ += filled_;
     drained_ = result == ReadResult::kBytes && filled_ < buffer_.size();
     return result == ReadResult::kBytes;
   }
@@ -317,7 +350,10 @@ class PosixSerialPort final : public SerialPort {
   WakeUpPipe wake_up_;
   UniqueFd device_{calls_};
   bool hung_up_ = false;
-  bool drained_ = false;  // the last read took all the driver held
+  bool drained_ = false;                // the last read took all the driver held
+  Clock::time_point woken_by_bytes_{};  // the last wait that bytes ended
+  Clock::duration between_wakes_{};     // from the one before to it
+  size_t taken_since_woken_ = 0;        // the bytes read since then
   std::string failure_;
   std::string opened_;
   std::array<uint8_t, kBufferSize> buffer_{};

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/serial/known_ports.h"
@@ -82,10 +83,16 @@ class FakeDevice : public serial::SerialCalls {
     errno = outcome.error;
     return outcome.result;
   }
-  int Poll(pollfd* fds, nfds_t, int) override {
+  // The device's events, or a wake-up; a poll that finds neither sleeps
+  // out its time, as the system's does.
+  int Poll(pollfd* fds, nfds_t, int timeout_ms) override {
     polled_device.push_back(fds[1].fd);
-    fds[1].revents = poll_events;
-    return poll_events != 0 ? 1 : 0;
+    timeouts.push_back(timeout_ms);
+    fds[0].revents = woken_up ? POLLIN : 0;
+    fds[1].revents = fds[1].fd >= 0 ? poll_events : 0;
+    const int ready = (fds[0].revents != 0 ? 1 : 0) + (fds[1].revents != 0 ? 1 : 0);
+    if (ready == 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    return ready;
   }
 
   // What a device that takes everything keeps.
@@ -99,6 +106,7 @@ class FakeDevice : public serial::SerialCalls {
   bool get_fails = false;
   bool set_fails = false;
   short poll_events = 0;
+  bool woken_up = false;
   std::deque<ReadOutcome> outcomes;
 
   int opened = 0;
@@ -108,6 +116,7 @@ class FakeDevice : public serial::SerialCalls {
   int reads = 0;
   bool exclusive = false;
   std::vector<int> polled_device;
+  std::vector<int> timeouts;
 
   termios line_ = [] {
     termios line{};
@@ -187,6 +196,47 @@ TEST_F(SerialCallsTest, TheDeviceIsAskedAgainAtOnceOnlyAfterAFullBuffer) {
     EXPECT_TRUE(port->ReadByte(byte)) << c.name;
     EXPECT_EQ(byte, 0x43) << c.name;
   }
+}
+
+TEST_F(SerialCallsTest, BytesThatTrickleInGatherBeforeTheDeviceIsWaitedOnAgain) {
+  // A wait that only lets bytes gather polls the wake-up alone.
+  constexpr int kGatherOnly = -1;
+  std::unique_ptr<serial::SerialPort> port = OpenPort();
+  device_.poll_events = POLLIN;
+  uint8_t byte = 0;
+  const auto wait_and_read = [&](ssize_t count) {
+    port->WaitForInput();
+    device_.outcomes = {{count, 0, 0x42}};
+    for (ssize_t i = 0; i < count; ++i) ASSERT_TRUE(port->ReadByte(byte));
+  };
+  // The first byte after a pause is waited for on the device at once.
+  wait_and_read(1);
+  EXPECT_EQ(device_.polled_device, std::vector<int>{FakeDevice::kFd});
+  // The next, as slow as a serial line, gather for the rest of a frame's time.
+  wait_and_read(1);
+  EXPECT_EQ(device_.polled_device,
+            (std::vector<int>{FakeDevice::kFd, kGatherOnly, FakeDevice::kFd}));
+  EXPECT_GT(device_.timeouts[1], 0);
+  EXPECT_LE(device_.timeouts[1], 8);
+  // Many bytes in that time came faster than any serial line: the next
+  // wait is on the device at once.
+  wait_and_read(1);
+  wait_and_read(200);
+  device_.polled_device.clear();
+  port->WaitForInput();
+  EXPECT_EQ(device_.polled_device, std::vector<int>{FakeDevice::kFd});
+
+  // A port opened again takes its first bytes at once.
+  ASSERT_EQ(port->OpenPort(kSpec), 0);
+  device_.polled_device.clear();
+  wait_and_read(1);
+  EXPECT_EQ(device_.polled_device, std::vector<int>{FakeDevice::kFd});
+
+  // A wake-up ends the gathering at once, without a look at the device.
+  device_.polled_device.clear();
+  device_.woken_up = true;
+  port->WaitForInput();
+  EXPECT_EQ(device_.polled_device, std::vector<int>{kGatherOnly});
 }
 
 TEST_F(SerialCallsTest, AFailingReadStopsWatchingTheDevice) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/serial/serial_calls_posix.h"
 #include "capture/serial/serial_port.h"
 #include "support/pseudo_terminal.h"
 
@@ -299,6 +300,37 @@ TEST_F(SerialPosixTest, AWakeUpEndsAWait) {
   screen = std::thread([&] { port_->WakeUp(); });
   EXPECT_LT(TimeOf([&] { port_->WaitForInput(); }), kLongWait / 2);
   screen.join();
+}
+
+TEST_F(SerialPosixTest, BytesAtALinesPaceWakeTheReaderOnceAGatherTime) {
+  port_ = serial::MakeSystemSerialPort(kLongWait);
+  ASSERT_EQ(port_->OpenPort(kSpec), 0);
+  constexpr size_t kBytes = 60;
+  // One byte a millisecond, about a quarter of what 38400 baud brings.
+  std::thread line([&] {
+    for (size_t i = 0; i < kBytes; ++i) {
+      pty_.Send({static_cast<uint8_t>(i)});
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+  });
+  int waits = 0;
+  const milliseconds took = TimeOf([&] {
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < kBytes) {
+      uint8_t byte = 0;
+      if (port_->ByteWaiting() && port_->ReadByte(byte)) {
+        bytes.push_back(byte);
+      } else {
+        port_->WaitForInput();
+        ++waits;
+      }
+    }
+    EXPECT_EQ(bytes.front(), 0);
+    EXPECT_EQ(bytes.back(), kBytes - 1);
+  });
+  line.join();
+  // Each wait but the first lasts until a gather time after the wake before it.
+  EXPECT_LE(waits, took / serial::kGatherTime + 2) << "in " << took.count() << " ms";
 }
 
 TEST_F(SerialPosixTest, AWaitEndsAfterItsLimitWhenNothingHappens) {
