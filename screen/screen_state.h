@@ -38,10 +38,11 @@ struct ScreenState {
   ConstGrid Cells() const {
     return ConstGrid(cell_buffer.data() + first_row * kColumns, kColumns * kRows);
   }
-  // The cells are a window onto a buffer of twice the rows: a scroll moves
-  // the window down by a row, and only when it reaches the buffer's end are
-  // the rows moved back to the start, once every 37 scrolls.
-  static constexpr int kBufferRows = 2 * kRows;
+  // The cells are a window onto a buffer of eight times the rows: a scroll
+  // moves the window down by a row, and only when it reaches the buffer's
+  // end are the rows moved back to the start, once every 259 scrolls (a
+  // full pulse sequence scrolls a thousand times).
+  static constexpr int kBufferRows = 8 * kRows;
   std::array<Cell, kBufferRows * kColumns> cell_buffer{};
   int first_row = 0;  // the buffer row of screen row 0
   // Rows scrolled since the start, counting modulo 2^32: a presenter that

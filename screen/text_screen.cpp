@@ -1,5 +1,7 @@
 #include "screen/text_screen.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "screen/line_editor.h"
@@ -164,6 +166,21 @@ void ScreenWriter::Draw() {
   beeps_ += PrintOnState(state_, std::string_view(bytes_.data(), gathered_), colours).beeps;
   printed_ = true;
   gathered_ = 0;
+}
+
+void ScreenWriter::WriteColouredRun(std::string_view bytes, std::span<const uint8_t> colours) {
+  if (bytes.empty()) return;
+  if (bytes.size() > kRoom - gathered_) Draw();
+  if (bytes.size() > kRoom) {
+    beeps_ += PrintOnState(state_, bytes, colours).beeps;
+    printed_ = true;
+  } else {
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<ptrdiff_t>(gathered_));
+    std::copy(colours.begin(), colours.end(), colours_.begin() + static_cast<ptrdiff_t>(gathered_));
+    gathered_ += bytes.size();
+  }
+  foreground_ = colours.back();
+  state_.print_column = print::ColumnAfterRun(state_.print_column, bytes, LineWidth());
 }
 
 void ScreenWriter::WriteLongRun(std::string_view bytes) {

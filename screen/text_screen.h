@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,13 @@ class ScreenWriter final : public print::PrintDevice {
   int32_t PrintColumn() const override { return state_.print_column; }
   void SetPrintColumn(int32_t column) override { state_.print_column = column; }
   int32_t LineWidth() const override { return ScreenState::kColumns; }
+
+  // The colour for the bytes that follow.
+  uint8_t Foreground() const { return foreground_; }
+  // Byte i in colours[i] (as many colours as bytes), as runs of one colour
+  // each, printed after setting their colour, would leave the screen; the
+  // print column follows and the last colour stays in force.
+  void WriteColouredRun(std::string_view bytes, std::span<const uint8_t> colours);
 
   // Draws what is gathered and sets the colour in force; PrintAll calls it
   // before it reads Beeps() and Printed().

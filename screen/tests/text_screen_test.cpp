@@ -664,6 +664,40 @@ TEST_F(TextScreenTest, PrintAllLeavesTheScreenAsPrintsOneByOneWould) {
   }
 }
 
+// A view hands over a line of bytes each in its own colour; it must print
+// as its bytes one by one with their colours set, whether it fits in what
+// the writer has left, overflows it, or is longer than all it gathers.
+TEST_F(TextScreenTest, ColouredRunPrintsAsItsBytesEachInItsColour) {
+  for (const size_t gathered_before : {size_t{0}, size_t{8000}}) {
+    for (const size_t length : {size_t{300}, size_t{9000}}) {
+      SCOPED_TRACE(std::to_string(gathered_before) + " gathered, " + std::to_string(length));
+      std::string bytes;
+      std::vector<uint8_t> colours;
+      for (size_t i = 0; i < length; ++i) {
+        bytes.push_back("ab\tc\r\n\a d"[i % 10]);
+        colours.push_back(static_cast<uint8_t>(i * 7 % 256));
+      }
+      const std::string before(gathered_before, 'p');
+
+      TextScreen one_by_one;
+      one_by_one.SetForeground(3);
+      WriteText(one_by_one, before, Separator::None);
+      for (size_t i = 0; i < length; ++i) {
+        one_by_one.SetForeground(colours[i]);
+        WriteText(one_by_one, bytes.substr(i, 1), Separator::None);
+      }
+
+      TextScreen gathered;
+      gathered.PrintAll([&](ScreenWriter& writer) {
+        writer.SetForeground(3);
+        WriteText(writer, before, Separator::None);
+        writer.WriteColouredRun(bytes, colours);
+      });
+      EXPECT_TRUE(StateOf(gathered) == StateOf(one_by_one));
+    }
+  }
+}
+
 TEST_F(TextScreenTest, PrintColumnIsKeptByTheCallerNotByPrinting) {
   EXPECT_EQ(screen_.LineWidth(), 100);
   screen_.SetPrintColumn(42);
