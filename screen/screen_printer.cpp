@@ -1,6 +1,7 @@
 #include "screen/screen_printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace screen {
@@ -14,12 +15,22 @@ constexpr int kTabWidth = 8;
 
 Cell BlankCell(const State& state) { return {' ', state.foreground, state.background}; }
 
+// A print that scrolls a screen's worth of rows and more leaves nothing on
+// the screen of what it printed before those scrolls: such a print first
+// follows the cursor alone, then draws from the byte where the last 37
+// scrolls begin. kCursor is that first pass: cursor, scrolls and beeps as a
+// print makes them, no cell drawn and the cell buffer's window unmoved.
+enum class Paint { kCells, kCursor };
+
 // The glyph's pixels are drawn from the cell when the surface is shown.
+template <Paint kPaint>
 void DrawCell(State& state, uint8_t code) {
-  const int row = state.cursor_row;
-  state.Cells()[row * State::kColumns + state.cursor_column] = {code, state.foreground,
-                                                                state.background};
-  state.dirty_bands[row] = true;
+  if constexpr (kPaint == Paint::kCells) {
+    const int row = state.cursor_row;
+    state.Cells()[row * State::kColumns + state.cursor_column] = {code, state.foreground,
+                                                                  state.background};
+    state.dirty_bands[row] = true;
+  }
 }
 
 // A row of blank cells, copied from the part already blank in doubling
@@ -33,40 +44,46 @@ void BlankRow(Cell* row, Cell blank) {
 }
 
 // Moves rows 1 to 36 up by one and blanks row 36.
+template <Paint kPaint>
 void ScrollUp(State& state, PrintOutcome& outcome) {
-  if (state.first_row + State::kRows == State::kBufferRows) {
-    Cell* buffer = state.cell_buffer.data();
-    std::memmove(buffer, state.Cells().data(), State::kRows * State::kColumns * sizeof(Cell));
-    state.first_row = 0;
+  if constexpr (kPaint == Paint::kCells) {
+    if (state.first_row + State::kRows == State::kBufferRows) {
+      Cell* buffer = state.cell_buffer.data();
+      std::memmove(buffer, state.Cells().data(), State::kRows * State::kColumns * sizeof(Cell));
+      state.first_row = 0;
+    }
+    ++state.first_row;
+    BlankRow(&state.Cells()[kLastRow * State::kColumns], BlankCell(state));
+    std::fill_n(state.dirty_bands.begin(), State::kRows, true);
   }
-  ++state.first_row;
-  BlankRow(&state.Cells()[kLastRow * State::kColumns], BlankCell(state));
-  std::fill_n(state.dirty_bands.begin(), State::kRows, true);
   ++state.scroll_count;
   ++outcome.scrolls;
 }
 
 // The scroll that the filled bottom-right cell put off is made before the
 // next character, whatever that character is.
+template <Paint kPaint>
 void ResolvePendingScroll(State& state, PrintOutcome& outcome) {
   if (!state.pending_scroll) return;
   state.pending_scroll = false;
-  ScrollUp(state, outcome);
+  ScrollUp<kPaint>(state, outcome);
   state.cursor_column = 0;
 }
 
+template <Paint kPaint>
 void LineFeed(State& state, PrintOutcome& outcome) {
   if (state.cursor_row == kLastRow) {
-    ScrollUp(state, outcome);
+    ScrollUp<kPaint>(state, outcome);
   } else {
     ++state.cursor_row;
   }
   state.cursor_column = 0;
 }
 
+template <Paint kPaint>
 void PutGlyph(State& state, uint8_t code, PrintOutcome& outcome) {
-  ResolvePendingScroll(state, outcome);
-  DrawCell(state, code);
+  ResolvePendingScroll<kPaint>(state, outcome);
+  DrawCell<kPaint>(state, code);
   if (state.cursor_column < kLastColumn) {
     ++state.cursor_column;
   } else if (state.cursor_row < kLastRow) {
@@ -85,7 +102,7 @@ bool IsControlCode(uint8_t code) {
 // without reaching its last cell, in one go: the common case of a print.
 // The last cell and every control code take the way of one character.
 // Glyph i takes the colour colour_of(i).
-template <typename ColourOf>
+template <Paint kPaint, typename ColourOf>
 size_t DrawGlyphsWithinTheRow(State& state, std::string_view text, ColourOf colour_of) {
   if (state.pending_scroll) return 0;
   const size_t room = std::min(static_cast<size_t>(kLastColumn - state.cursor_column), text.size());
@@ -95,16 +112,17 @@ size_t DrawGlyphsWithinTheRow(State& state, std::string_view text, ColourOf colo
   for (; count < room; ++count) {
     const auto code = static_cast<uint8_t>(text[count]);
     if (IsControlCode(code)) break;
-    cell[count] = {code, colour_of(count), state.background};
+    if constexpr (kPaint == Paint::kCells) cell[count] = {code, colour_of(count), state.background};
   }
   if (count == 0) return 0;
-  state.dirty_bands[state.cursor_row] = true;
+  if constexpr (kPaint == Paint::kCells) state.dirty_bands[state.cursor_row] = true;
   state.cursor_column += static_cast<int>(count);
   return count;
 }
 
+template <Paint kPaint>
 void PrintCharacter(State& state, uint8_t code, PrintOutcome& outcome) {
-  ResolvePendingScroll(state, outcome);
+  ResolvePendingScroll<kPaint>(state, outcome);
   switch (code) {
     case 7:
       ++outcome.beeps;
@@ -114,18 +132,92 @@ void PrintCharacter(State& state, uint8_t code, PrintOutcome& outcome) {
       break;
     case 9:
       for (int blanks = kTabWidth - state.cursor_column % kTabWidth; blanks > 0; --blanks) {
-        PutGlyph(state, ' ', outcome);
+        PutGlyph<kPaint>(state, ' ', outcome);
       }
       break;
     case 10:
-      LineFeed(state, outcome);
+      LineFeed<kPaint>(state, outcome);
       break;
     case 13:
       state.cursor_column = 0;
       break;
     default:
-      PutGlyph(state, code, outcome);
+      PutGlyph<kPaint>(state, code, outcome);
   }
+}
+
+// What a print has done to the state up to a byte, apart from the cells.
+struct PrintPoint {
+  size_t at = 0;  // the byte that comes next
+  int cursor_row = 0;
+  int cursor_column = 0;
+  bool pending_scroll = false;
+  uint32_t scroll_count = 0;
+  uint8_t foreground = 0;
+  PrintOutcome outcome;
+};
+
+PrintPoint PointOf(const State& state, size_t at, const PrintOutcome& outcome) {
+  return {at,
+          state.cursor_row,
+          state.cursor_column,
+          state.pending_scroll,
+          state.scroll_count,
+          state.foreground,
+          outcome};
+}
+
+void GoBackTo(State& state, const PrintPoint& point) {
+  state.cursor_row = point.cursor_row;
+  state.cursor_column = point.cursor_column;
+  state.pending_scroll = point.pending_scroll;
+  state.scroll_count = point.scroll_count;
+  state.foreground = point.foreground;
+}
+
+// Prints text[at...]; byte i in colour_of(i). `scrolled` hears of every
+// byte that scrolls, with the point just before it.
+template <Paint kPaint, typename ColourOf, typename Scrolled>
+void PrintFrom(State& state, std::string_view text, size_t at, ColourOf colour_of,
+               PrintOutcome& outcome, Scrolled scrolled) {
+  while (at < text.size()) {
+    const size_t drawn = DrawGlyphsWithinTheRow<kPaint>(
+        state, text.substr(at), [&colour_of, at](size_t i) { return colour_of(at + i); });
+    if (drawn > 0) {
+      at += drawn;
+      continue;
+    }
+    // A control code, a wrap or a scroll takes the colour of its byte, as
+    // when the byte is printed on its own.
+    state.foreground = colour_of(at);
+    const PrintPoint before = PointOf(state, at, outcome);
+    PrintCharacter<kPaint>(state, static_cast<uint8_t>(text[at]), outcome);
+    if (outcome.scrolls != before.outcome.scrolls) scrolled(before);
+    ++at;
+  }
+}
+
+// Below this many bytes a text is drawn in one pass: the first pass costs
+// more than the drawing it could spare.
+constexpr size_t kLongText = 2 * State::kRows * State::kColumns;
+
+template <typename ColourOf>
+PrintOutcome Print(State& state, std::string_view text, ColourOf colour_of) {
+  PrintOutcome outcome;
+  PrintPoint start = PointOf(state, 0, outcome);
+  if (text.size() >= kLongText) {
+    // The points before the last 37 scrolls, oldest first from `scrolls`.
+    std::array<PrintPoint, State::kRows> last{};
+    size_t scrolls = 0;
+    PrintFrom<Paint::kCursor>(state, text, 0, colour_of, outcome, [&](const PrintPoint& point) {
+      last[scrolls++ % last.size()] = point;
+    });
+    if (scrolls >= last.size()) start = last[scrolls % last.size()];
+    outcome = start.outcome;
+    GoBackTo(state, start);
+  }
+  PrintFrom<Paint::kCells>(state, text, start.at, colour_of, outcome, [](const PrintPoint&) {});
+  return outcome;
 }
 
 }  // namespace
@@ -142,36 +234,11 @@ void ClearState(State& state) {
 }
 
 PrintOutcome PrintOnState(State& state, std::string_view text) {
-  PrintOutcome outcome;
-  const auto in_force = [&state](size_t) { return state.foreground; };
-  for (size_t at = 0; at < text.size();) {
-    const size_t drawn = DrawGlyphsWithinTheRow(state, text.substr(at), in_force);
-    if (drawn > 0) {
-      at += drawn;
-      continue;
-    }
-    PrintCharacter(state, static_cast<uint8_t>(text[at]), outcome);
-    ++at;
-  }
-  return outcome;
+  return Print(state, text, [&state](size_t) { return state.foreground; });
 }
 
 PrintOutcome PrintOnState(State& state, std::string_view text, std::span<const uint8_t> colours) {
-  PrintOutcome outcome;
-  for (size_t at = 0; at < text.size();) {
-    const uint8_t* colour = colours.data() + at;
-    const size_t drawn =
-        DrawGlyphsWithinTheRow(state, text.substr(at), [colour](size_t i) { return colour[i]; });
-    if (drawn > 0) {
-      at += drawn;
-      continue;
-    }
-    // A control code, a wrap or a scroll takes the colour of its byte, as
-    // when the byte is printed on its own.
-    state.foreground = *colour;
-    PrintCharacter(state, static_cast<uint8_t>(text[at]), outcome);
-    ++at;
-  }
+  const PrintOutcome outcome = Print(state, text, [colours](size_t i) { return colours[i]; });
   if (!colours.empty()) state.foreground = colours.back();
   return outcome;
 }

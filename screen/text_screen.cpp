@@ -162,8 +162,8 @@ void ScreenWriter::Finish() {
 
 void ScreenWriter::Draw() {
   if (gathered_ == 0) return;
-  const std::span<const uint8_t> colours(colours_.data(), gathered_);
-  beeps_ += PrintOnState(state_, std::string_view(bytes_.data(), gathered_), colours).beeps;
+  const std::span<const uint8_t> colours(room_->colours.data(), gathered_);
+  beeps_ += PrintOnState(state_, std::string_view(room_->bytes.data(), gathered_), colours).beeps;
   printed_ = true;
   gathered_ = 0;
 }
@@ -175,8 +175,9 @@ void ScreenWriter::WriteColouredRun(std::string_view bytes, std::span<const uint
     beeps_ += PrintOnState(state_, bytes, colours).beeps;
     printed_ = true;
   } else {
-    std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<ptrdiff_t>(gathered_));
-    std::copy(colours.begin(), colours.end(), colours_.begin() + static_cast<ptrdiff_t>(gathered_));
+    const auto at = static_cast<ptrdiff_t>(gathered_);
+    std::copy(bytes.begin(), bytes.end(), room_->bytes.begin() + at);
+    std::copy(colours.begin(), colours.end(), room_->colours.begin() + at);
     gathered_ += bytes.size();
   }
   foreground_ = colours.back();

@@ -99,8 +99,8 @@ class ScreenWriter final : public print::PrintDevice {
     }
     // Runs are a few bytes long: a loop beats a call of memcpy and memset.
     for (size_t i = 0; i < bytes.size(); ++i) {
-      bytes_[gathered_ + i] = bytes[i];
-      colours_[gathered_ + i] = foreground_;
+      room_->bytes[gathered_ + i] = bytes[i];
+      room_->colours[gathered_ + i] = foreground_;
     }
     gathered_ += bytes.size();
   }
@@ -131,12 +131,19 @@ class ScreenWriter final : public print::PrintDevice {
   // A run that does not fit in what is left of the room.
   void WriteLongRun(std::string_view bytes);
 
-  // Bytes gathered up to the room are drawn together.
-  static constexpr size_t kRoom = 8192;
+  // Bytes gathered up to the room are drawn together: room for the third
+  // of a full pulse sequence, most of which a long print does not draw
+  // (screen/screen_printer.h).
+  static constexpr size_t kRoom = 32768;
+  struct Room {
+    std::array<char, kRoom> bytes;
+    std::array<uint8_t, kRoom> colours;  // one for each gathered byte
+  };
 
   ScreenState& state_;
-  std::array<char, kRoom> bytes_;
-  std::array<uint8_t, kRoom> colours_;  // one for each gathered byte
+  // On the heap, not on the stack of the thread that prints; left
+  // uninitialised, as only what is gathered is read.
+  std::unique_ptr<Room> room_ = std::make_unique_for_overwrite<Room>();
   size_t gathered_ = 0;
   uint8_t foreground_;  // for the next bytes gathered
   int beeps_ = 0;

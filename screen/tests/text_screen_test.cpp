@@ -664,6 +664,44 @@ TEST_F(TextScreenTest, PrintAllLeavesTheScreenAsPrintsOneByOneWould) {
   }
 }
 
+// A long print that scrolls the screen away is drawn only from where its
+// last 37 scrolls begin; it must leave the screen, the scrolls and the beeps
+// as the same bytes printed one by one do.
+TEST_F(TextScreenTest, LongPrintEndsAsItsBytesPrintedOneByOne) {
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"lines with beeps, tabs and backspaces early on",
+       "\a\a" + repeated("ab\tcd\b\be\r\n", 700) + repeated("line\r\n", 60)},
+      {"one run of glyphs wrapping, ending in the bottom-right cell",
+       std::string(100 * 37 * 3, 'w')},
+      {"full rows at the bottom, each line feed scrolling twice",
+       repeated(std::string(100, 'r') + "\n", 90)},
+      {"long but never scrolling", repeated("x\r", 4000) + "\a"},
+      {"fewer scrolls than rows", repeated("y\r", 4000) + repeated("\n", 50)},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    int beeps_at_once = 0;
+    TextScreen at_once;
+    at_once.PrintText("before\r\n");
+    const ScreenListeners heard_at_once(at_once, nullptr, [&] { ++beeps_at_once; });
+    at_once.PrintText(text);
+
+    int beeps_one_by_one = 0;
+    TextScreen one_by_one;
+    one_by_one.PrintText("before\r\n");
+    const ScreenListeners heard_one_by_one(one_by_one, nullptr, [&] { ++beeps_one_by_one; });
+    for (const char byte : text) one_by_one.PrintText(std::string(1, byte));
+
+    EXPECT_TRUE(StateOf(at_once) == StateOf(one_by_one));
+    EXPECT_EQ(beeps_at_once, beeps_one_by_one);
+  }
+}
+
 // A view hands over a line of bytes each in its own colour; it must print
 // as its bytes one by one with their colours set, whether it fits in what
 // the writer has left, overflows it, or is longer than all it gathers.
