@@ -91,14 +91,18 @@ std::string SkewLine(const TransmissionInfo& t) {
 
 // After `text`, which goes out in pieces on the way.
 void AddDurationLines(const TransmissionInfo& t, std::string& text, Output& out) {
+  // A line's durations, at most 7 digits each with the sign and a blank.
+  char line[kDurationsPerLine * 9 + 2];
+  char* at = line;
   for (size_t i = 0; i < t.counts.size(); ++i) {
-    text += i % kDurationsPerLine == 0 ? "  " : " ";
-    text += i % 2 == 0 ? '+' : '-';
-    char number[24];
-    text.append(number,
-                std::to_chars(number, number + sizeof number, WholeMicrosOf(t.counts[i])).ptr);
+    if (i % kDurationsPerLine == 0) *at++ = ' ';
+    *at++ = ' ';
+    *at++ = i % 2 == 0 ? '+' : '-';
+    at = std::to_chars(at, line + sizeof line, WholeMicrosOf(t.counts[i])).ptr;
     if (i % kDurationsPerLine == kDurationsPerLine - 1 || i + 1 == t.counts.size()) {
+      text.append(line, at);
       text += '\n';
+      at = line;
       if (text.size() >= kPieceBytes) {
         out.Add(text);
         text.clear();
