@@ -1,5 +1,6 @@
 #include "formats/capped_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,11 @@ FileText ReadCappedFile(const std::string& path) {
     result.error = "cannot read " + shown + ": " + std::strerror(errno);
     return result;
   }
+  // Room for the whole of a file of known size, so that it is not copied
+  // as it grows.
+  std::error_code no_size;
+  const std::uintmax_t size = std::filesystem::file_size(path, no_size);
+  if (!no_size) result.text.reserve(std::min<std::uintmax_t>(size, kMaxCaptureBytes + 1));
   char chunk[65536];
   while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
     result.text.append(chunk, static_cast<size_t>(file.gcount()));

@@ -148,19 +148,24 @@ bool FieldsFit(const CodingRow& row, const FieldValues& fields) {
 std::vector<std::vector<size_t>> SymbolsSent(const CodingRow& row, const Unrolled& unrolled,
                                              const FieldValues& fields) {
   std::vector<std::vector<size_t>> sent;
+  sent.reserve(unrolled.runs.size());
   for (const std::vector<size_t>& run : unrolled.runs) {
-    std::vector<bool> stream;
+    const int per = BitsPerSymbol(SymbolsOf(row, row.layout[run.front()].bits));
+    std::vector<size_t> symbols;
+    // The bits in sending order, `per` to a symbol; bits short of a whole
+    // symbol at the end send none.
+    size_t symbol = 0;
+    int held = 0;
     for (const size_t i : run) {
       const Bits& bits = row.layout[i].bits;
       const uint64_t value = SentValue(bits, fields);
-      for (int k = 0; k < bits.width; ++k) stream.push_back(value >> BitSentAs(row, bits, k) & 1);
-    }
-    const int per = BitsPerSymbol(SymbolsOf(row, row.layout[run.front()].bits));
-    std::vector<size_t> symbols;
-    for (size_t at = 0; at + per <= stream.size(); at += per) {
-      size_t symbol = 0;
-      for (int k = 0; k < per; ++k) symbol = symbol << 1 | size_t{stream[at + k]};
-      symbols.push_back(symbol);
+      for (int k = 0; k < bits.width; ++k) {
+        symbol = symbol << 1 | (value >> BitSentAs(row, bits, k) & 1);
+        if (++held < per) continue;
+        symbols.push_back(symbol);
+        symbol = 0;
+        held = 0;
+      }
     }
     sent.push_back(std::move(symbols));
   }
@@ -173,15 +178,16 @@ std::vector<uint64_t> ValuesReceived(const CodingRow& row, const Unrolled& unrol
   for (size_t r = 0; r < unrolled.runs.size(); ++r) {
     const std::vector<size_t>& run = unrolled.runs[r];
     const int per = BitsPerSymbol(SymbolsOf(row, row.layout[run.front()].bits));
-    std::vector<bool> stream;
-    for (const size_t symbol : symbols[r]) {
-      for (int k = per - 1; k >= 0; --k) stream.push_back(symbol >> k & 1);
-    }
+    const size_t received_bits = symbols[r].size() * per;
+    // Bit `at` of the run in sending order: of symbol at / per, highest first.
+    const auto bit = [&](size_t at) -> uint64_t {
+      return symbols[r][at / per] >> (per - 1 - static_cast<int>(at % per)) & 1;
+    };
     size_t at = 0;
     for (const size_t i : run) {
       const Bits& bits = row.layout[i].bits;
-      for (int k = 0; k < bits.width && at < stream.size(); ++k, ++at)
-        values[i] |= uint64_t{stream[at]} << BitSentAs(row, bits, k);
+      for (int k = 0; k < bits.width && at < received_bits; ++k, ++at)
+        values[i] |= bit(at) << BitSentAs(row, bits, k);
     }
   }
   return values;
