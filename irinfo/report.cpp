@@ -15,11 +15,11 @@ constexpr const char* kGapRole = "gap";
 // The time of a count for the report: a count of 0 (under 13 us) is 0 us.
 double TimeOf(uint16_t count) { return std::max(0.0, protocol::MicrosecondsOfCount(count)); }
 
-// The end of the transmission that starts at micros[first] when no coding
+// The end of the transmission that starts at run[first] when no coding
 // claims it: the first space of kGapMicros or more.
-size_t GapSplitEnd(std::span<const double> micros, size_t first) {
+size_t GapSplitEnd(std::span<const uint16_t> run, size_t first) {
   size_t end = first;
-  while (end < micros.size() && !((end - first) % 2 == 1 && micros[end] >= kGapMicros)) ++end;
+  while (end < run.size() && !((end - first) % 2 == 1 && TimeOf(run[end]) >= kGapMicros)) ++end;
   return end;
 }
 
@@ -29,6 +29,29 @@ std::vector<double> RunMicros(std::span<const uint16_t> received, size_t begin, 
   for (size_t i = begin; i < end; ++i) micros.push_back(TimeOf(received[i]));
   return micros;
 }
+
+// The times of a run's durations for the frame search, made a stretch at a
+// time, so that a long run needs no times of its own.
+class RunTimes {
+ public:
+  explicit RunTimes(std::span<const uint16_t> run) : run_(run) {}
+
+  // The times from run[at] on, as far as the search reads or to the end.
+  std::span<const double> From(size_t at) {
+    const size_t needed = std::min(run_.size(), at + remotes::LongestFrame() + 1);
+    if (at < begin_ || needed > begin_ + times_.size()) {
+      begin_ = at;
+      times_ = RunMicros(run_, at, std::min(run_.size(), std::max(needed, at + kStretch)));
+    }
+    return std::span<const double>(times_).subspan(at - begin_);
+  }
+
+ private:
+  static constexpr size_t kStretch = 4096;
+  std::span<const uint16_t> run_;
+  size_t begin_ = 0;
+  std::vector<double> times_;
+};
 
 void AddRole(TokenInfo& token, const std::string& role) {
   std::vector<std::string>& held = token.roles;
@@ -112,27 +135,21 @@ class SignalWalk {
 
  private:
   size_t WalkRun(size_t begin, size_t end, std::optional<uint16_t> restart, size_t next) {
-    std::vector<double> micros = RunMicros(received_, begin, end);
-    const size_t run_size = micros.size();
+    const std::span<const uint16_t> run = received_.subspan(begin, end - begin);
+    RunTimes times(run);
     size_t at = 0;
-    while (at < run_size) {
+    while (at < run.size()) {
       TransmissionInfo t;
       t.signal = signal_index_;
       t.first = begin + at;
       t.restart = std::exchange(restart, std::nullopt);
-      std::optional<remotes::FoundFrame> found = remotes::FindFrame(micros, at);
-      const size_t frame_end = found ? found->end : GapSplitEnd(micros, at);
+      std::optional<remotes::FoundFrame> found = remotes::FindFrame(times.From(at), 0);
+      const size_t frame_end = found ? at + found->end : GapSplitEnd(run, at);
       if (found) t.recognition = std::move(found->recognition);
-      t.counts.assign(received_.begin() + begin + at, received_.begin() + begin + frame_end);
-      if (at == 0 && frame_end == run_size) {
-        // The run's only transmission takes its times over: a long run
-        // needs them once only.
-        t.micros = std::move(micros);
-      } else {
-        t.micros.assign(micros.begin() + at, micros.begin() + frame_end);
-      }
+      t.counts.assign(run.begin() + at, run.begin() + frame_end);
+      t.micros = RunMicros(run, at, frame_end);
       at = frame_end;
-      if (at < run_size) t.gap_after = received_[begin + at++];
+      if (at < run.size()) t.gap_after = run[at++];
       Finish(t);
       sink_.AddTransmission(t, next++);
     }

@@ -81,4 +81,13 @@ std::optional<FoundFrame> FindFrame(std::span<const double> micros, size_t first
   return FoundFrame{best_end, std::move(*named)};
 }
 
+size_t LongestFrame() {
+  static const size_t longest = [] {
+    size_t most = 0;
+    for (const CodingRow& row : CodingRows()) most = std::max(most, UnrolledOf(row).longest);
+    return most;
+  }();
+  return longest;
+}
+
 }  // namespace remotes

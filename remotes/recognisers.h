@@ -46,4 +46,9 @@ struct FoundFrame {
 };
 std::optional<FoundFrame> FindFrame(std::span<const double> micros, size_t first);
 
+// The most durations that a frame FindFrame finds can have; it reads no
+// duration further than the one after them, so the durations from `first`
+// on as far as that are all it needs of a longer run.
+size_t LongestFrame();
+
 }  // namespace remotes

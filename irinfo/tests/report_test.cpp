@@ -72,6 +72,32 @@ TEST(ReportTest, FramesWithLongSpacesStayWhole) {
   EXPECT_EQ(*report.transmissions[0].gap_after, 1562);
 }
 
+// A run of thousands of frames without a restart value, 3 ms apart (too
+// short for a gap that parts unclaimed durations): each frame is found whole
+// wherever it lies in the run, the longest coding's (Kaseikyo) too.
+TEST(ReportTest, EveryFrameOfALongRunIsFoundWhole) {
+  const std::vector<remotes::Frame> cycle{{remotes::Protocol::kKaseikyo, 0xB0, 0x3D},
+                                          {remotes::Protocol::kNec, 0x04, 0x08},
+                                          {remotes::Protocol::kKaseikyo, 0xB1, 0x3E},
+                                          {remotes::Protocol::kRc6, 0, 12},
+                                          {remotes::Protocol::kKaseikyo, 0xB2, 0x3F},
+                                          {remotes::Protocol::kNec42, 0x1ABC, 0x5D}};
+  std::vector<uint16_t> received{0xFFF0};
+  std::vector<std::string> sent;
+  while (received.size() < 60000) {
+    for (const remotes::Frame& frame : cycle) {
+      if (received.size() > 1) received.push_back(94);
+      const std::vector<uint16_t> counts = CountsAsReceived(remotes::EncodeFrame(frame));
+      received.insert(received.end(), counts.begin(), counts.end());
+      sent.emplace_back(remotes::InfoOf(frame.protocol).name);
+    }
+  }
+  std::vector<std::string> named;
+  for (const TransmissionInfo& t : Analyse(CaptureOf(received), "cap").transmissions)
+    named.push_back(t.recognition.protocol);
+  EXPECT_EQ(named, sent);
+}
+
 // What no coding claims is still cut at its spaces of 6 ms or more.
 TEST(ReportTest, UnclaimedDurationsAreCutAtLongSpaces) {
   const Report report = Analyse(CaptureOf({0xFFF0, 40, 300, 40, 20, 40}), "cap");
