@@ -76,12 +76,10 @@ TEST(ReportTest, FramesWithLongSpacesStayWhole) {
 // short for a gap that parts unclaimed durations): each frame is found whole
 // wherever it lies in the run, the longest coding's (Kaseikyo) too.
 TEST(ReportTest, EveryFrameOfALongRunIsFoundWhole) {
-  const std::vector<remotes::Frame> cycle{{remotes::Protocol::kKaseikyo, 0xB0, 0x3D},
-                                          {remotes::Protocol::kNec, 0x04, 0x08},
-                                          {remotes::Protocol::kKaseikyo, 0xB1, 0x3E},
-                                          {remotes::Protocol::kRc6, 0, 12},
-                                          {remotes::Protocol::kKaseikyo, 0xB2, 0x3F},
-                                          {remotes::Protocol::kNec42, 0x1ABC, 0x5D}};
+  const std::vector<remotes::Frame> cycle{
+      {remotes::Protocol::kKaseikyo, 0xB0, 0x3D}, {remotes::Protocol::kNec, 0x04, 0x08},
+      {remotes::Protocol::kKaseikyo, 0xB1, 0x3E}, {remotes::Protocol::kRc6, 0, 12},
+      {remotes::Protocol::kKaseikyo, 0xB2, 0x3F}, {remotes::Protocol::kNec42, 0x1ABC, 0x5D}};
   std::vector<uint16_t> received{0xFFF0};
   std::vector<std::string> sent;
   while (received.size() < 60000) {
