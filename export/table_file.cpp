@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -69,24 +70,27 @@ void WriteConstant(PrintDevice& file, std::string_view name_and_equals, int32_t 
 }
 
 // "\t.dw   0x", a 16-bit value as four upper-case hexadecimal digits, CR LF.
-constexpr std::string_view kListingLineStart = "\t.dw   0x";
-constexpr size_t kListingLineLength = kListingLineStart.size() + 4 + kLineBreak.size();
+constexpr std::string_view kListingLine = "\t.dw   0x0000\r\n";
+constexpr size_t kListingDigits = kListingLine.find("0000");
 
 // Returns the number of items written. The lines, all of one length, are
-// filled in place and written as one run: the same bytes and print column
-// as a run for each part of a line, without the cost of ten thousand lines
-// of three runs each.
+// copied from one line and their digits filled in, and written as one run:
+// the same bytes and print column as a run for each part of a line, without
+// the cost of ten thousand lines of three runs each.
 int32_t WriteListing(PrintDevice& file, const analysis::ProgramTables& tables) {
   WriteText(file, "Ir_Werte:", Separator::None);
   const int32_t count = std::clamp(tables.PulseCount, 0, analysis::kPulseTableSize);
   constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-  std::string lines(static_cast<size_t>(count) * kListingLineLength, '\0');
+  std::string lines(static_cast<size_t>(count) * kListingLine.size(), '\0');
   char* line = lines.data();
-  for (int32_t n = 0; n < count; ++n, line += kListingLineLength) {
+  for (int32_t n = 0; n < count; ++n, line += kListingLine.size()) {
     const uint16_t value = tables.PulseTable[n];
-    char* at = std::copy(kListingLineStart.begin(), kListingLineStart.end(), line);
-    for (int shift = 12; shift >= 0; shift -= 4) *at++ = kHexDigits[(value >> shift) & 0xF];
-    std::copy(kLineBreak.begin(), kLineBreak.end(), at);
+    std::memcpy(line, kListingLine.data(), kListingLine.size());
+    char* const digits = line + kListingDigits;
+    digits[0] = kHexDigits[value >> 12];
+    digits[1] = kHexDigits[(value >> 8) & 0xF];
+    digits[2] = kHexDigits[(value >> 4) & 0xF];
+    digits[3] = kHexDigits[value & 0xF];
   }
   WriteText(file, lines, Separator::None);
   return count;

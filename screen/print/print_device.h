@@ -1,16 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace print {
+
+// Whether any of the eight bytes at `bytes` is a carriage return or a line
+// feed: a byte equal to one leaves a zero byte in the word xor-ed with it,
+// which the subtraction borrows through (exact for the word as a whole).
+inline bool HoldsBreak(const char* bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  const uint64_t returns = word ^ (kOnes * '\r');
+  const uint64_t feeds = word ^ (kOnes * '\n');
+  return (((returns - kOnes) & ~returns) | ((feeds - kOnes) & ~feeds)) & kHighBits;
+}
 
 // Where the print column stands after a run written from `column`: past the
 // run, or after its last carriage return or line feed; taken modulo `width`
 // on a device with a line width (width > 0).
 inline int32_t ColumnAfterRun(int32_t column, std::string_view run, int32_t width) {
-  // A loop of its own: find_last_of looks each byte up in the set by memchr.
+  // From the end, eight bytes at a time while none of them is a break, then
+  // byte by byte: find_last_of would look each byte up in the set by memchr.
   size_t after_break = run.size();
+  while (after_break >= 8 && !HoldsBreak(run.data() + after_break - 8)) after_break -= 8;
   while (after_break > 0 && run[after_break - 1] != '\r' && run[after_break - 1] != '\n') {
     --after_break;
   }

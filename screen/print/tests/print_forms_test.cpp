@@ -139,6 +139,23 @@ TEST(PrintFormsTest, PrintColumnFollowsEveryRun) {
   }
 }
 
+// The last break is looked for eight bytes at a time: it must be found at
+// every place of a long run, among bytes that differ from a break by one bit.
+TEST(PrintFormsTest, PrintColumnFollowsTheLastBreakAnywhereInALongRun) {
+  const std::string near_breaks = "\x8d\x8a\x0b\x0c\x0e\x09x\x1a";
+  std::string run;
+  for (size_t i = 0; i < 40; ++i) run += near_breaks[i % near_breaks.size()];
+  EXPECT_EQ(ColumnAfterRun(5, run, 0), 45);
+  for (const char line_break : {'\r', '\n'}) {
+    for (size_t at = 0; at < run.size(); ++at) {
+      std::string broken = run;
+      broken[at] = line_break;
+      EXPECT_EQ(ColumnAfterRun(5, broken, 0), static_cast<int32_t>(run.size() - at - 1))
+          << "break " << static_cast<int>(line_break) << " at " << at;
+    }
+  }
+}
+
 TEST(PrintFormsTest, AnEmptyTextIsNoRun) {
   // On the screen even an empty run would make a pending scroll happen.
   MemoryDevice device(kScreenWidth);
