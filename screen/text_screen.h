@@ -3,6 +3,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,10 +98,16 @@ class ScreenWriter final : public print::PrintDevice {
       WriteLongRun(bytes);
       return;
     }
-    // Runs are a few bytes long: a loop beats a call of memcpy and memset.
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      room_->bytes[gathered_ + i] = bytes[i];
-      room_->colours[gathered_ + i] = foreground_;
+    char* const to = room_->bytes.data() + gathered_;
+    uint8_t* const colours = room_->colours.data() + gathered_;
+    if (bytes.size() > kShortRun) {
+      std::memcpy(to, bytes.data(), bytes.size());
+      std::memset(colours, foreground_, bytes.size());
+    } else {
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        to[i] = bytes[i];
+        colours[i] = foreground_;
+      }
     }
     gathered_ += bytes.size();
   }
@@ -131,6 +138,8 @@ class ScreenWriter final : public print::PrintDevice {
   // A run that does not fit in what is left of the room.
   void WriteLongRun(std::string_view bytes);
 
+  // Most runs are this short or shorter: a loop beats a call of memcpy and memset.
+  static constexpr size_t kShortRun = 16;
   // Bytes gathered up to the room are drawn together: room for the third
   // of a full pulse sequence, most of which a long print does not draw
   // (screen/screen_printer.h).
