@@ -24,9 +24,8 @@ size_t GapSplitEnd(std::span<const uint16_t> run, size_t first) {
 }
 
 std::vector<double> RunMicros(std::span<const uint16_t> received, size_t begin, size_t end) {
-  std::vector<double> micros;
-  micros.reserve(end - begin);
-  for (size_t i = begin; i < end; ++i) micros.push_back(TimeOf(received[i]));
+  std::vector<double> micros(end - begin);
+  for (size_t i = begin; i < end; ++i) micros[i - begin] = TimeOf(received[i]);
   return micros;
 }
 
@@ -143,11 +142,16 @@ class SignalWalk {
       t.signal = signal_index_;
       t.first = begin + at;
       t.restart = std::exchange(restart, std::nullopt);
-      std::optional<remotes::FoundFrame> found = remotes::FindFrame(times.From(at), 0);
+      const std::span<const double> from = times.From(at);
+      std::optional<remotes::FoundFrame> found = remotes::FindFrame(from, 0);
       const size_t frame_end = found ? at + found->end : GapSplitEnd(run, at);
-      if (found) t.recognition = std::move(found->recognition);
       t.counts.assign(run.begin() + at, run.begin() + frame_end);
-      t.micros = RunMicros(run, at, frame_end);
+      if (found) {
+        t.recognition = std::move(found->recognition);
+        t.micros.assign(from.begin(), from.begin() + found->end);
+      } else {
+        t.micros = RunMicros(run, at, frame_end);
+      }
       at = frame_end;
       if (at < run.size()) t.gap_after = run[at++];
       Finish(t);

@@ -18,26 +18,25 @@ struct Element {
   bool fixed;  // a stretch of the layout, not part of a symbol
 };
 
-std::vector<Element> ElementsOf(const CodingRow& row, const FieldValues& fields) {
+// Calls `take(element)` with each stretch of the frame in turn.
+template <typename Take>
+void ForEachElement(const CodingRow& row, const FieldValues& fields, const Take& take) {
   const Unrolled& unrolled = UnrolledOf(row);
   const std::vector<std::vector<size_t>> sent = SymbolsSent(row, unrolled, fields);
   std::vector<size_t> next(sent.size(), 0);
-  std::vector<Element> elements;
-  elements.reserve(unrolled.longest);
   for (const Step& step : unrolled.steps) {
     if (step.level) {
-      elements.push_back({std::abs(step.level->units) * row.unit_us, step.level->units > 0,
-                          step.level->role, true});
+      take(Element{std::abs(step.level->units) * row.unit_us, step.level->units > 0,
+                   step.level->role, true});
       continue;
     }
     const size_t symbol = sent[step.run][next[step.run]++];
     const std::vector<double>& levels = (*step.symbols)[symbol];
     for (size_t k = 0; k < levels.size(); ++k) {
-      elements.push_back({std::abs(levels[k]) * row.unit_us, levels[k] > 0,
-                          unrolled.RoleOf(step.symbols, symbol, k), false});
+      take(Element{std::abs(levels[k]) * row.unit_us, levels[k] > 0,
+                   unrolled.RoleOf(step.symbols, symbol, k), false});
     }
   }
-  return elements;
 }
 
 std::string MergedRole(const CodingRow& row, double micros, bool mark) {
@@ -48,34 +47,39 @@ std::string MergedRole(const CodingRow& row, double micros, bool mark) {
 
 }  // namespace
 
-std::optional<std::vector<Built>> BuildFrame(const CodingRow& row, const FieldValues& fields) {
+std::optional<Built> BuildFrame(const CodingRow& row, const FieldValues& fields) {
   if (!FieldsFit(row, fields)) return std::nullopt;
-  const std::vector<Element> elements = ElementsOf(row, fields);
-  std::vector<Built> built;
-  built.reserve(elements.size());
+  Built built;
+  const size_t longest = UnrolledOf(row).longest;
+  built.micros.reserve(longest);
+  built.roles.reserve(longest);
   bool last_mark = false;
   size_t merged = 0;
   bool last_fixed = false;
   const auto close = [&] {
-    if (built.empty()) return;
+    if (built.micros.empty()) return;
     const bool named = merged == 1 && (row.tolerance != Tolerance::kBiphase || last_fixed);
-    if (!named) built.back().role = MergedRole(row, built.back().micros, last_mark);
+    if (!named) built.roles.back() = MergedRole(row, built.micros.back(), last_mark);
   };
-  for (const Element& e : elements) {
-    if (built.empty() && !e.mark) continue;  // the idle line before the frame
-    if (!built.empty() && e.mark == last_mark) {
-      built.back().micros += e.micros;
+  ForEachElement(row, fields, [&](const Element& e) {
+    if (built.micros.empty() && !e.mark) return;  // the idle line before the frame
+    if (!built.micros.empty() && e.mark == last_mark) {
+      built.micros.back() += e.micros;
       ++merged;
-      continue;
+      return;
     }
     close();
-    built.push_back({e.micros, std::string(e.role)});
+    built.micros.push_back(e.micros);
+    built.roles.emplace_back(e.role);
     last_mark = e.mark;
     last_fixed = e.fixed;
     merged = 1;
-  }
+  });
   close();
-  if (!built.empty() && !last_mark) built.pop_back();  // the idle line after it
+  if (!built.micros.empty() && !last_mark) {  // the idle line after it
+    built.micros.pop_back();
+    built.roles.pop_back();
+  }
   return built;
 }
 

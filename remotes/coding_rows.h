@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -106,16 +107,16 @@ const CodingRow* RowNamed(std::string_view name);
 // them: the first whose fields hold the frame's values builds it.
 std::vector<const CodingRow*> RowsOf(Protocol protocol);
 
-// One duration of a frame as built from a row: its length and its role.
+// A frame as built from a row: the length of each duration and its role.
 struct Built {
-  double micros;
-  std::string role;
+  std::vector<double> micros;
+  std::vector<std::string> roles;
 };
 
 // The frame of `row` with these fields, neighbouring stretches of one level
 // merged, leading and trailing idle line dropped; nothing when a field is
 // larger than its bits hold.
-std::optional<std::vector<Built>> BuildFrame(const CodingRow& row, const FieldValues& fields);
+std::optional<Built> BuildFrame(const CodingRow& row, const FieldValues& fields);
 
 // The fields of a frame of `row` that starts with the mark micros[first] and
 // ends with a mark just before micros[*end]; with `whole`, it must end with

@@ -45,9 +45,9 @@ FieldValues ValuesOf(const Frame& frame) {
   return values;
 }
 
-std::vector<Nanos> AsNanos(const std::vector<Built>& built) {
+std::vector<Nanos> AsNanos(const Built& built) {
   std::vector<Nanos> durations;
-  for (const Built& b : built) durations.emplace_back(std::llround(b.micros * 1000));
+  for (const double micros : built.micros) durations.emplace_back(std::llround(micros * 1000));
   return durations;
 }
 

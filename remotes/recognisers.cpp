@@ -22,16 +22,13 @@ std::vector<Field> FieldsShown(const CodingRow& row, const FieldValues& values) 
 // The recognition of a frame that `row` matched with these fields.
 std::optional<Recognition> Described(const CodingRow& row, const FieldValues& values,
                                      size_t durations) {
-  std::optional<std::vector<Built>> built = BuildFrame(row, values);
-  if (!built || built->size() != durations) return std::nullopt;
-  Recognition r{std::string(row.name), FieldsShown(row, values), {}, {}};
-  r.roles.reserve(durations);
-  r.nominal_micros.reserve(durations);
-  for (Built& b : *built) {
-    r.roles.push_back(std::move(b.role));
-    r.nominal_micros.push_back(b.micros);
-  }
-  return r;
+  std::optional<Built> built = BuildFrame(row, values);
+  if (!built || built->micros.size() != durations) return std::nullopt;
+  return Recognition{std::string(row.name),
+                     FieldsShown(row, values),
+                     std::move(built->roles),
+                     {},
+                     std::move(built->micros)};
 }
 
 // The longest space among micros[first + 1] to micros[end - 1].
