@@ -88,13 +88,13 @@ namespace {
 // Where the recogniser stands in the measured durations: the duration it
 // fills (index `at`, `nominal` of it so far, of level `mark`).
 struct Cursor {
-  bool started = false;
-  bool past_end = false;  // only the idle line is left
   size_t at = 0;
   double nominal = 0;
-  bool mark = true;
   double last_mark_measured = 0;
   double last_mark_nominal = 0;
+  bool started = false;
+  bool past_end = false;  // only the idle line is left
+  bool mark = true;
 };
 
 // A frame's last mark needs a space after it at least this long when more
