@@ -1,6 +1,6 @@
 #include "formats/line_reader.h"
 
-#include <limits>
+#include <charconv>
 
 #include "formats/printable.h"
 
@@ -24,14 +24,10 @@ const Line* LineReader::Next() {
 }
 
 std::optional<uint64_t> Unsigned(std::string_view word) {
-  if (word.empty()) return std::nullopt;
   uint64_t value = 0;
-  for (const char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data(), end, value);
+  if (word.empty() || error != std::errc{} || stop != end) return std::nullopt;
   return value;
 }
 
