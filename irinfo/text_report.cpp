@@ -56,37 +56,57 @@ std::string CarrierText(const Capture& capture) {
   return "carrier " + FixedText(*capture.carrier_hz / 1000.0, 1) + " kHz, ";
 }
 
-std::string Heading(size_t number, const TransmissionInfo& t) {
-  std::string text = "Transmission " + std::to_string(number) + ": ";
+// Appends `value` in decimal.
+void AddNumber(std::string& text, uint64_t value) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void AddHeading(size_t number, const TransmissionInfo& t, std::string& text) {
+  text += "Transmission ";
+  AddNumber(text, number);
+  text += ": ";
   if (t.restart) {
     const uint8_t units = *t.restart & 0xFF;
-    text += "restart value " + remotes::HexText(*t.restart, 4) + " (idle " +
-            TimeText(protocol::IdleMicros(*t.restart)) +
-            (units >= kLongestIdleUnits ? " or more" : "") + "), ";
+    text += "restart value ";
+    text += remotes::HexText(*t.restart, 4);
+    text += " (idle ";
+    text += TimeText(protocol::IdleMicros(*t.restart));
+    text += units >= kLongestIdleUnits ? " or more), " : "), ";
   }
   double length = 0;
   for (const double us : t.micros) length += us;
-  text += std::to_string(t.counts.size()) + " durations, " + TimeText(length);
-  if (t.gap_after)
-    text += ", then a gap of " + TimeText(protocol::MicrosecondsOfCount(*t.gap_after));
-  return text;
+  AddNumber(text, t.counts.size());
+  text += " durations, ";
+  text += TimeText(length);
+  if (t.gap_after) {
+    text += ", then a gap of ";
+    text += TimeText(protocol::MicrosecondsOfCount(*t.gap_after));
+  }
 }
 
 // The value as the Arduino library prints it, with its bit order.
-std::string ArduinoLine(const TransmissionInfo& t) {
+void AddArduinoLine(const TransmissionInfo& t, std::string& text) {
   const std::optional<uint32_t> raw = IrremoteRawData(t.recognition);
-  if (!raw) return {};
-  return "  Arduino IRremote: Raw-Data=" + Hex32(*raw) +
-         " (32 bits, the first received lowest; before IRremote 3.0: " + Hex32(ReversedBits(*raw)) +
-         ", the first received highest)\n";
+  if (!raw) return;
+  text += "  Arduino IRremote: Raw-Data=";
+  text += Hex32(*raw);
+  text += " (32 bits, the first received lowest; before IRremote 3.0: ";
+  text += Hex32(ReversedBits(*raw));
+  text += ", the first received highest)\n";
 }
 
-std::string SkewLine(const TransmissionInfo& t) {
-  if (!t.mark_skew) return {};
-  std::string text =
-      "  against the nominal lengths: marks " + SignedWholeText(*t.mark_skew) + " us";
-  if (t.space_skew) text += ", spaces " + SignedWholeText(*t.space_skew) + " us";
-  return text + "\n";
+void AddSkewLine(const TransmissionInfo& t, std::string& text) {
+  if (!t.mark_skew) return;
+  text += "  against the nominal lengths: marks ";
+  text += SignedWholeText(*t.mark_skew);
+  text += " us";
+  if (t.space_skew) {
+    text += ", spaces ";
+    text += SignedWholeText(*t.space_skew);
+    text += " us";
+  }
+  text += '\n';
 }
 
 // After `text`, which goes out in pieces on the way.
@@ -148,12 +168,12 @@ std::string SignalHeading(const SignalInfo& signal, size_t first, size_t end) {
 // `text` is empty and stays so; only its room is used again.
 void AddTransmissionText(size_t number, const TransmissionInfo& t, std::string& text, Output& out) {
   text += '\n';
-  text += Heading(number, t);
+  AddHeading(number, t, text);
   text += "\n  ";
   text += CodingText(t.recognition);
   text += '\n';
-  text += ArduinoLine(t);
-  text += SkewLine(t);
+  AddArduinoLine(t, text);
+  AddSkewLine(t, text);
   AddDurationLines(t, text, out);
 }
 
