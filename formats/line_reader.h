@@ -38,8 +38,20 @@ class LineReader {
   Line line_{0, {}, {}};
 };
 
+// Blanks part words, and commas where `commas`.
 inline bool IsSeparator(char c, bool commas) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || (commas && c == ',');
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\f':
+    case '\v':
+      return true;
+    case ',':
+      return commas;
+    default:
+      return false;
+  }
 }
 
 // The next word of the line from text[i] on, i then past it; empty at the end.
