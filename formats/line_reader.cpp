@@ -24,6 +24,17 @@ const Line* LineReader::Next() {
 }
 
 std::optional<uint64_t> Unsigned(std::string_view word) {
+  // Up to 19 digits no number overflows: the usual short words are read
+  // digit by digit.
+  constexpr size_t kSafeDigits = 19;
+  if (!word.empty() && word.size() <= kSafeDigits) {
+    uint64_t value = 0;
+    for (const char c : word) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+  }
   uint64_t value = 0;
   const char* end = word.data() + word.size();
   const auto [stop, error] = std::from_chars(word.data(), end, value);
