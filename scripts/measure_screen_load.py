@@ -55,6 +55,9 @@ import threading
 import time
 from pathlib import Path
 
+# The test package takes the first argument as a test's build folder when
+# it is imported; the arguments are kept for this script's own parser.
+ARGUMENTS = sys.argv[1:]
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "support"))
 from irdump_testing import opened_by, wait_until  # noqa: E402
 
@@ -524,7 +527,7 @@ def main():
     parser.add_argument("--screens", default="terminal,window")
     parser.add_argument("--runs", type=int, default=1,
                         help="runs of each screen, taking turns; more than one adds min and median")
-    args = parser.parse_args()
+    args = parser.parse_args(ARGUMENTS)
     irdump = Path(args.build_dir).resolve() / "irdump"
     if not irdump.is_file():
         sys.exit("no program %s: build it first" % irdump)
