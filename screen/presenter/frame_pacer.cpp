@@ -17,8 +17,11 @@ void FramePacer::Looking() {
   looking_ = false;
 }
 
+// A look that found nothing new showed nothing: the period runs from the
+// last frame that did, so a change that comes just after an empty look is
+// not held back for a whole period more.
 void FramePacer::Shown(Clock::time_point now, bool showed_change) {
-  next_frame_ = now + kFramePeriod;
+  if (showed_change) next_frame_ = now + kFramePeriod;
   looking_ = showed_change;
 }
 

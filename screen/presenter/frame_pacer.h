@@ -7,12 +7,13 @@
 namespace presenter {
 
 // When a presenter shows the screen. A change is shown at once, unless the
-// last frame was less than a frame period ago: then the changes that come
-// meanwhile are shown together when the period has passed, so that a flood
-// of prints costs at most one frame a period. After a frame that showed
-// something new the presenter looks again a period later by itself, without
-// being woken for every change (a wake costs a round trip through the
-// desktop or a thread switch), until a look finds nothing new.
+// last frame that showed anything was less than a frame period ago: then
+// the changes that come meanwhile are shown together when the period has
+// passed, so that a flood of prints costs at most one frame a period.
+// After a frame that showed something new the presenter looks again a
+// period later by itself, without being woken for every change (a wake
+// costs a round trip through the desktop or a thread switch), until a look
+// finds nothing new.
 //
 // The presenter's thread calls everything but NeedsWake, which the change
 // listener calls on the printing thread. Times come from the caller, so

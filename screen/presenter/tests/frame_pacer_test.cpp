@@ -46,15 +46,20 @@ TEST(FramePacerTest, AFrameThatFindsNothingNewSleepsUntilWoken) {
 
 TEST(FramePacerTest, AChangeSoonAfterAFrameWaitsForThePeriodsEnd) {
   FramePacer pacer;
-  Frame(pacer, kStart, false);
+  Frame(pacer, kStart, true);
   pacer.Wanted();
   EXPECT_FALSE(pacer.IsDue(kStart + milliseconds(3)));
   EXPECT_EQ(pacer.Due(), kStart + kPeriod);
-  // Long after the last frame a change is shown at once.
-  const Clock::time_point later = kStart + std::chrono::seconds(5);
-  Frame(pacer, later, false);
+}
+
+// A look that found nothing new showed nothing, so the period still runs
+// from the frame before it: a dot that comes just after shows at once.
+TEST(FramePacerTest, AnEmptyLookHoldsNoChangeBack) {
+  FramePacer pacer;
+  Frame(pacer, kStart, true);
+  Frame(pacer, kStart + kPeriod, false);
   pacer.Wanted();
-  EXPECT_TRUE(pacer.IsDue(later + kPeriod));
+  EXPECT_TRUE(pacer.IsDue(kStart + kPeriod + milliseconds(1)));
 }
 
 // A change that the printing thread makes while the presenter looks must
