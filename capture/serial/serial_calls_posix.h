@@ -41,11 +41,11 @@ class SerialCalls {
 // While the bytes trickle in, as a serial line brings them, each wait for
 // input lets them gather until this long after the one before it was woken
 // by bytes: a line that never pauses then wakes the program once a gather
-// time instead of once for every few bytes. The gather time is that of a
-// frame of the screen, so the dots of the bytes show no later than the
-// frames' pacing shows them anyway. A wake-up (a key) still ends the wait
+// time instead of once for every few bytes. The gather time is the screen's
+// frame period, so the dots of the bytes show no later than the frames'
+// pacing shows them anyway. A wake-up (a key) still ends the wait
 // at once, and the first byte after a pause is taken at once.
-inline constexpr std::chrono::milliseconds kGatherTime{8};
+inline constexpr std::chrono::milliseconds kGatherTime{10};
 // Twice what the fastest line speed a port opens with (38400 baud) brings:
 // bytes that come faster, as from a pseudo-terminal, are taken as they come.
 inline constexpr double kTrickleBytesPerSecond = 7680;

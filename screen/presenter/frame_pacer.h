@@ -21,7 +21,9 @@ namespace presenter {
 class FramePacer {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(8);
+  // Printed text shows within about this long; a line-rate stream of dots
+  // costs 100 frames a second.
+  static constexpr Clock::duration kFramePeriod = std::chrono::milliseconds(10);
 
   // Whether a change must wake the presenter: not while it looks by itself.
   bool NeedsWake() const { return !looking_.load(); }

@@ -217,7 +217,7 @@ TEST_F(SerialCallsTest, BytesThatTrickleInGatherBeforeTheDeviceIsWaitedOnAgain) 
   EXPECT_EQ(device_.polled_device,
             (std::vector<int>{FakeDevice::kFd, kGatherOnly, FakeDevice::kFd}));
   EXPECT_GT(device_.timeouts[1], 0);
-  EXPECT_LE(device_.timeouts[1], 8);
+  EXPECT_LE(device_.timeouts[1], serial::kGatherTime.count());
   // Many bytes in that time came faster than any serial line: the next
   // wait is on the device at once.
   wait_and_read(1);
