@@ -42,6 +42,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "support"))
 from irdump_testing import wait_until  # noqa: E402
+from irdump_testing.window_screen import Xvfb  # noqa: E402
 
 KEY_GAP_SECONDS = 0.02
 SETTLE_SECONDS = 0.5
@@ -165,20 +166,6 @@ class XKeys:
         self.x11.XFlush(self.display)
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        xvfb.kill()
-        raise RuntimeError("Xvfb gave no display number")
-    return xvfb, ":" + number
-
-
 def in_window(build, bare, keys, display, x_keys):
     env = dict(os.environ, DISPLAY=display)
     name = "bare_keys_sdl_probe" if bare else "key_path_posix_probe"
@@ -216,7 +203,8 @@ def main():
             for tool in ("Xvfb", "xdotool"):
                 if shutil.which(tool) is None:
                     sys.exit(tool + " is needed for the window")
-            xvfb, display = start_xvfb()
+            xvfb = Xvfb(1024, 768)
+            display = xvfb.display
             x_keys = XKeys(display)
         for screen in screens:
             ratios = []
@@ -238,8 +226,7 @@ def main():
                   f"{statistics.median(ratios):.2f}")
     finally:
         if xvfb is not None:
-            xvfb.kill()
-            xvfb.wait()
+            xvfb.close()
 
 
 if __name__ == "__main__":
