@@ -138,6 +138,17 @@ class Microcontroller:
         return subprocess.Popen(["cat", "/dev/zero"], stdout=self.master,
                                 stderr=subprocess.DEVNULL)
 
+    def trickle(self):
+        """Starts a program that sends a duration of 16 counts 1920 times a
+        second, four at a time every 2 ms, as a full 38400 baud line brings
+        them through a USB adapter, for as long as it runs. The caller kills it."""
+        script = ("import os, time\n"
+                  "while True:\n"
+                  "    os.write(1, b'\\x00\\x10' * 4)\n"
+                  "    time.sleep(0.002)\n")
+        return subprocess.Popen([sys.executable, "-c", script], stdout=self.master,
+                                stderr=subprocess.DEVNULL)
+
     def opened_by(self, pid):
         """Whether process `pid` holds the port open."""
         return opened_by(pid, self.slave_path)

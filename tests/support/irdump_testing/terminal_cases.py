@@ -206,19 +206,23 @@ class Capture(OnTheTerminal, unittest.TestCase):
             self.assertEqual([row for row in rows[below + 2:] if row.strip()], [])
 
     def test_an_endless_stream_does_not_lock_the_keys_out(self):
-        with self.start("irdump-fixtol") as run:
-            run.start_capture(None)
-            flood = run.micro.flood()
-            try:
-                run.screen.wait_for("." * 100)
-                run.screen.type(" ")
-                # The next capture's dots soon push the views off the screen.
-                wait_until(lambda: os.path.exists(run.table_file), timeout=5, what="the results")
-                run.screen.key("Escape")
-                self.assertEqual(run.screen.exit_code(timeout=5), 0)
-            finally:
-                flood.kill()
-                flood.wait()
+        streams = {"a stream that never pauses": lambda micro: micro.flood(),
+                   "a stream at the line's full rate": lambda micro: micro.trickle()}
+        for name, start_stream in streams.items():
+            with self.subTest(stream=name), self.start("irdump-fixtol") as run:
+                run.start_capture(None)
+                stream = start_stream(run.micro)
+                try:
+                    run.screen.wait_for("." * 100)
+                    run.screen.type(" ")
+                    # The next capture's dots soon push the views off the screen.
+                    wait_until(lambda: os.path.exists(run.table_file), timeout=5,
+                               what="the results")
+                    run.screen.key("Escape")
+                    self.assertEqual(run.screen.exit_code(timeout=5), 0)
+                finally:
+                    stream.kill()
+                    stream.wait()
 
     def test_a_flood_of_a_full_table_and_more_loses_nothing(self):
         counts = [65300] + [20 + (i % 7) * 30 for i in range(10000)]
