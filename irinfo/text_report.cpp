@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "formats/printable.h"
@@ -244,6 +245,28 @@ std::string TimeText(double micros) {
 }
 
 std::string FixedText(double value, int decimals) {
+  // The report's numbers are small and mostly far from a tie: scaled to
+  // whole units, they round the same whichever way their product was
+  // rounded, and are written from that whole number.
+  constexpr double kScales[] = {1, 10, 100};
+  constexpr double kFastest = 2147483648.0;   // 2^31: the product is off by 2^-15 at most
+  constexpr double kTieMargin = 1.0 / 16384;  // 2^-14, beyond the product's error
+  if (decimals >= 0 && decimals < 3 && std::abs(value) < kFastest) {
+    const double scaled = value * kScales[decimals];
+    const double nearest = std::round(scaled);
+    if (std::abs(std::abs(scaled - nearest) - 0.5) > kTieMargin) {
+      const auto whole = static_cast<uint64_t>(std::abs(nearest));
+      const auto unit = static_cast<uint64_t>(kScales[decimals]);
+      std::string text = std::signbit(value) ? "-" : "";
+      text += std::to_string(whole / unit);
+      if (decimals > 0) {
+        const std::string fraction = std::to_string(whole % unit + unit);  // its leading 1 pads
+        text += '.';
+        text += fraction.substr(1);
+      }
+      return text;
+    }
+  }
   // Room for the digits of the largest double.
   char text[400];
   const std::to_chars_result written =

@@ -122,18 +122,19 @@ class Matcher {
   }
 
  private:
-  bool Search(size_t step, Cursor c) {
+  bool Search(size_t step, const Cursor& at) {
     if (++spent_ > kStepBudget) return false;
     // Another reading of the same durations may still pass the checks
     // where this one fails: a run of equal half-bits reads either way.
-    if (step == steps_.size()) return Finish(c) && (fields_ = Fields()).has_value();
+    if (step == steps_.size()) return Finish(at) && (fields_ = Fields()).has_value();
     const Step& s = steps_[step];
     if (s.level) {
-      return Take(c, std::abs(s.level->units) * row_.unit_us, s.level->units > 0) &&
-             Search(step + 1, c);
+      Cursor next = at;
+      return Take(next, std::abs(s.level->units) * row_.unit_us, s.level->units > 0) &&
+             Search(step + 1, next);
     }
     for (size_t symbol = 0; symbol < s.symbols->size(); ++symbol) {
-      Cursor next = c;
+      Cursor next = at;
       bool fits = true;
       for (const double units : (*s.symbols)[symbol]) {
         if (!Take(next, std::abs(units) * row_.unit_us, units > 0)) {
