@@ -31,6 +31,9 @@ class SerialPort {
   virtual std::string OpenedPort() const { return {}; }
   // Sleeps until a received byte may be waiting or WakeUp() was called.
   // Never waits on the port alone, and never spins on a port that hung up.
+  // While bytes trickle in, a port may first let them gather for a frame
+  // of the screen's time (the POSIX port: kGatherTime), so that a line
+  // that never pauses does not wake the program for every few bytes.
   virtual void WaitForInput() = 0;
   // Ends a WaitForInput, or makes the next one return at once when none is
   // running (also while the port is closed); safe to call from any thread
