@@ -289,7 +289,9 @@ class PosixSerialPort final : public SerialPort {
   // only the wake-up pipe is waited on, so the loop above cannot spin.
   void WaitForInput() override {
     drained_ = false;
-    if (Trickling() && !LetBytesGather()) return;
+    if (const std::optional<int> rest_ms = GatherRest(); rest_ms && !LetBytesGather(*rest_ms)) {
+      return;
+    }
     pollfd waits[2] = {{wake_up_.fd(), POLLIN, 0}, {Watched() ? device_.get() : -1, POLLIN, 0}};
     if (calls_.Poll(waits, 2, wait_limit_ms_) <= 0) return;
     if (waits[0].revents != 0) wake_up_.Drain();
@@ -309,24 +311,27 @@ class PosixSerialPort final : public SerialPort {
 
   bool Watched() const { return device_.valid() && !hung_up_; }
 
-  // The last wait was woken by bytes less than a gather time ago, and the
-  // bytes it found (those that came since the wake before) came no faster
-  // than a serial line brings them.
-  bool Trickling() const {
-    if (!Watched() || Clock::now() - woken_by_bytes_ >= kGatherTime) return false;
+  // While the bytes trickle in, the milliseconds left of the gather time
+  // after the last wait that bytes woke, rounded down so that the capture
+  // wakes a little more often than the screen's frames come and each frame
+  // finds the dots of a wake. Nothing when that wait was a gather time ago
+  // or longer, or when the bytes it found (those that came since the wake
+  // before) came faster than a serial line brings them.
+  std::optional<int> GatherRest() const {
+    const Clock::duration rest = woken_by_bytes_ + kGatherTime - Clock::now();
+    if (!Watched() || rest <= Clock::duration::zero()) return std::nullopt;
     const auto seconds = std::chrono::duration<double>(between_wakes_).count();
-    return static_cast<double>(taken_since_woken_) <= kTrickleBytesPerSecond * seconds;
+    if (static_cast<double>(taken_since_woken_) > kTrickleBytesPerSecond * seconds) {
+      return std::nullopt;
+    }
+    return static_cast<int>(std::chrono::floor<std::chrono::milliseconds>(rest).count());
   }
 
-  // Sleeps for the rest of the gather time on the wake-up alone; false when
-  // a wake-up ended it, which the caller answers at once.
-  bool LetBytesGather() {
-    const auto rest =
-        std::chrono::ceil<std::chrono::milliseconds>(woken_by_bytes_ + kGatherTime - Clock::now());
+  // Sleeps for `rest_ms` on the wake-up alone; false when a wake-up ended
+  // it, which the caller answers at once.
+  bool LetBytesGather(int rest_ms) {
     pollfd waits[2] = {{wake_up_.fd(), POLLIN, 0}, {-1, POLLIN, 0}};
-    if (calls_.Poll(waits, 2, static_cast<int>(rest.count())) <= 0 || waits[0].revents == 0) {
-      return true;
-    }
+    if (calls_.Poll(waits, 2, rest_ms) <= 0 || waits[0].revents == 0) return true;
     wake_up_.Drain();
     return false;
   }

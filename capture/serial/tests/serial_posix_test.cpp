@@ -329,8 +329,10 @@ TEST_F(SerialPosixTest, BytesAtALinesPaceWakeTheReaderOnceAGatherTime) {
     EXPECT_EQ(bytes.back(), kBytes - 1);
   });
   line.join();
-  // Each wait but the first lasts until a gather time after the wake before it.
-  EXPECT_LE(waits, took / serial::kGatherTime + 2) << "in " << took.count() << " ms";
+  // Each wait but the first lasts until about a gather time (its rest
+  // rounded down to a millisecond) after the wake before it.
+  EXPECT_LE(waits, took / (serial::kGatherTime - milliseconds(1)) + 2)
+      << "in " << took.count() << " ms";
 }
 
 TEST_F(SerialPosixTest, AWaitEndsAfterItsLimitWhenNothingHappens) {
