@@ -11,7 +11,8 @@ signals, one long run of short counts - the peak resident memory of irinfo
 
 Speed: a capture of 100 000 durations (NEC frames 40 ms apart, signed
 microseconds, one frame per line), irinfo's report against awk summing the
-same numbers; min and median over interleaved runs."""
+same numbers; min and median over interleaved runs, each pair of runs on
+one processor."""
 
 import argparse
 import os
@@ -109,10 +110,16 @@ def measure_speed(irinfo, folder, runs):
     path = os.path.join(folder, "durations.txt")
     speed_capture(path)
     awk = ["awk", "{for (i = 1; i <= NF; i++) s += $i} END {print s}", path]
+    # Each pair runs on one processor, the next pair on the next one: on a
+    # shared machine the processors' speed differs from moment to moment, and
+    # a pair split over two of them would measure that instead.
+    processors = sorted(os.sched_getaffinity(0))
     ratios = []
-    for _ in range(runs):
+    for run in range(runs):
+        os.sched_setaffinity(0, {processors[run % len(processors)]})
         floor = seconds(awk)
         ratios.append(seconds([irinfo, path]) / floor)
+    os.sched_setaffinity(0, processors)
     print(f"speed   irinfo / awk on 100 000 durations: min {min(ratios):.2f}, "
           f"median {statistics.median(ratios):.2f} (goal: at most 2)")
 
