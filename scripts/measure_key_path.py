@@ -40,6 +40,9 @@ import threading
 import time
 from pathlib import Path
 
+# The test package takes the first argument as a test's build folder when
+# it is imported; the arguments are kept for this script's own parser.
+ARGUMENTS = sys.argv[1:]
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "support"))
 from irdump_testing import wait_until  # noqa: E402
 from irdump_testing.window_screen import Xvfb  # noqa: E402
@@ -194,7 +197,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--keys", type=int, default=40)
     parser.add_argument("--screens", default="terminal,window")
-    args = parser.parse_args()
+    args = parser.parse_args(ARGUMENTS)
     build = Path(args.build).resolve()
     screens = args.screens.split(",")
     xvfb = None
