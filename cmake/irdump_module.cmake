@@ -64,7 +64,7 @@ function(irdump_script_tests)
 endfunction()
 
 # irdump_test_program(<name> <sources>... LINKS <targets>...): a test
-# program or probe of the calling folder, built into tests/ with GoogleTest.
+# program of the calling folder, built into tests/ with GoogleTest.
 # Tests are compiled without optimisation: what they test, the libraries,
 # keeps the build's, and most of the build's time would otherwise go into
 # optimising the test files themselves. The headers every test file
@@ -82,10 +82,22 @@ endfunction()
 # irdump_bench_program(<name> <sources>... LINKS <targets>...): a benchmark
 # or a program of figures, built into bench/ with the build's optimisation.
 function(irdump_bench_program name)
+  irdump_optimised_program(${name} ${CMAKE_BINARY_DIR}/bench ${ARGN})
+endfunction()
+
+# irdump_probe_program(<name> <sources>... LINKS <targets>...): a probe, a
+# small program that a script test or a measuring script drives, built into
+# tests/ with the build's optimisation, as the measuring scripts take some
+# probes for the floor of a figure.
+function(irdump_probe_program name)
+  irdump_optimised_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
+endfunction()
+
+function(irdump_optimised_program name folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   irdump_link_test_program(${name} ${ARG_LINKS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
 endfunction()
 
 # Test support files may use GoogleTest's matchers, so every program that
@@ -154,7 +166,7 @@ function(irdump_module)
   irdump_glob(probes tests/*_probe.cpp)
   foreach(probe ${probes})
     get_filename_component(probe_name ${probe} NAME_WE)
-    irdump_test_program(${probe_name} ${probe} LINKS ${ARG_NAME} ${support})
+    irdump_probe_program(${probe_name} ${probe} LINKS ${ARG_NAME} ${support})
   endforeach()
 
   irdump_glob(scripts tests/*_test.py tests/*_test.sh)

@@ -6,7 +6,7 @@ function(irdump_compile_as_test target)
   endif()
 endfunction()
 
-# The precompiled headers that every test program and probe takes:
+# The precompiled headers that every test program takes:
 # GoogleTest's. A target of its own with an empty source, compiled as a test
 # program is, so that a test can use them. (Optimising, GCC 12 loses the
 # system-header mark of precompiled headers and warns about the standard
