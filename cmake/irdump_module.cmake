@@ -71,10 +71,7 @@ endfunction()
 # includes, GoogleTest's, are parsed once for all of them
 # (irdump_test_headers.cmake).
 function(irdump_test_program name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  irdump_link_test_program(${name} ${ARG_LINKS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  irdump_test_support_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
   irdump_compile_as_test(${name})
   target_precompile_headers(${name} REUSE_FROM irdump_test_headers)
 endfunction()
@@ -82,7 +79,7 @@ endfunction()
 # irdump_bench_program(<name> <sources>... LINKS <targets>...): a benchmark
 # or a program of figures, built into bench/ with the build's optimisation.
 function(irdump_bench_program name)
-  irdump_optimised_program(${name} ${CMAKE_BINARY_DIR}/bench ${ARGN})
+  irdump_test_support_program(${name} ${CMAKE_BINARY_DIR}/bench ${ARGN})
 endfunction()
 
 # irdump_probe_program(<name> <sources>... LINKS <targets>...): a probe, a
@@ -90,21 +87,18 @@ endfunction()
 # tests/ with the build's optimisation, as the measuring scripts take some
 # probes for the floor of a figure.
 function(irdump_probe_program name)
-  irdump_optimised_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
+  irdump_test_support_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
 endfunction()
 
-function(irdump_optimised_program name folder)
+# irdump_test_support_program(<name> <folder> <sources>... LINKS <targets>...):
+# a program of the calling folder's tests/, built into <folder>. Test support
+# files may use GoogleTest's matchers, so every such program links GoogleTest.
+function(irdump_test_support_program name folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  irdump_link_test_program(${name} ${ARG_LINKS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
-endfunction()
-
-# Test support files may use GoogleTest's matchers, so every program that
-# links them links GoogleTest too.
-function(irdump_link_test_program name)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
 endfunction()
 
 # irdump_module(NAME <lib> [LINKS <targets>...])
